@@ -1,0 +1,25 @@
+// The whole public interface of the engine library (liborvcore.so), namespace OrvaneEngine.
+#pragma once
+
+#include "platform/win32/win32.h"
+#include "platform/d3dx8/d3dx8.h"
+
+#include "engine/core/Base.h"
+#include "engine/core/FastArray.h"
+#include "engine/core/Property.h"
+#include "engine/core/PropertyContainer.h"
+#include "engine/core/Timer.h"
+#include "engine/core/CommandLine.h"
+
+#include "engine/anim/EnvelopeKey.h"
+#include "engine/anim/Envelope.h"
+#include "engine/anim/SingleEnvelope.h"
+#include "engine/anim/VectorEnvelope.h"
+#include "engine/anim/ColorEnvelope.h"
+#include "engine/anim/QuaternionEnvelope.h"
+
+#include "engine/io/DataStream.h"
+#include "engine/io/File.h"
+#include "engine/io/BufferStream.h"
+#include "engine/io/Archive.h"
+#include "engine/io/Compression.h"
