@@ -62,15 +62,28 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 // ---- Errors -----------------------------------------------------------------------------
 #define ERROR_SUCCESS 0
+#define NO_ERROR 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_NO_MORE_FILES 18
+#define ERROR_GEN_FAILURE 31
+#define ERROR_NOT_SUPPORTED 50
+#define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
+#define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
+#define ERROR_NEGATIVE_SEEK 131
+#define ERROR_DIR_NOT_EMPTY 145
 #define ERROR_ALREADY_EXISTS 183
+#define ERROR_BAD_EXE_FORMAT 193
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_DIRECTORY 267
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -78,8 +91,11 @@ void SetLastError(DWORD error);
 // ---- Files ------------------------------------------------------------------------------
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
+#define GENERIC_EXECUTE 0x20000000u
+#define GENERIC_ALL 0x10000000u
 #define FILE_SHARE_READ 0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u
+#define FILE_SHARE_DELETE 0x00000004u
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
@@ -87,6 +103,7 @@ void SetLastError(DWORD error);
 #define TRUNCATE_EXISTING 5
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
@@ -131,6 +148,7 @@ BOOL FindClose(HANDLE findFile);
 
 // ---- Modules ----------------------------------------------------------------------------
 HMODULE LoadLibraryA(LPCSTR fileName);
+HMODULE GetModuleHandleA(LPCSTR moduleName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
@@ -140,6 +158,7 @@ LPSTR GetCommandLineA();
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD GetTickCount();
+#define INFINITE 0xFFFFFFFFu
 void Sleep(DWORD milliseconds);
 
 // ---- High-resolution counter ------------------------------------------------------------
@@ -153,6 +172,8 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 #define MB_YESNOCANCEL 0x00000003u
 #define MB_YESNO 0x00000004u
 #define MB_RETRYCANCEL 0x00000005u
+#define MB_CANCELTRYCONTINUE 0x00000006u
+#define MB_TYPEMASK 0x0000000Fu
 #define MB_ICONHAND 0x00000010u
 #define MB_ICONERROR MB_ICONHAND
 #define MB_ICONQUESTION 0x00000020u
@@ -168,6 +189,8 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -180,9 +203,23 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 bool OrvNativePath(LPCSTR windowsName, char* out, std::size_t size);
 
 // Replaces the high-resolution counter. The source returns ticks; frequency is its ticks per
-// second. A null source restores the monotonic clock (nanosecond ticks).
+// second. A null source restores the monotonic clock (nanosecond ticks). A source with a
+// frequency below 1 is refused and the counter stays as it was.
 typedef LONGLONG (*OrvCounterSource)(void* context);
 void OrvSetCounterSource(OrvCounterSource source, void* context, LONGLONG frequency);
 
 // Replaces the text GetCommandLineA returns (null: rebuilt from the process arguments again).
+// A pointer GetCommandLineA returned earlier stays valid until the next call of this function.
 void OrvSetCommandLine(LPCSTR commandLine);
+
+// Why the last LoadLibraryA of this thread failed, in the dynamic loader's words; "" after one
+// that succeeded. For programs that want to say why a module did not load.
+LPCSTR OrvGetModuleError();
+
+// GetProcAddress's result as the function type it really has. Going through void (*)() keeps
+// g++'s -Wcast-function-type quiet, which a direct cast from FARPROC is not.
+template <class Function>
+Function OrvProcCast(FARPROC proc)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}

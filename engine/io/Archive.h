@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Base.h"
+#include "platform/win32/win32.h"
+
+namespace OrvaneEngine {
+
+class CBufferStream;
+struct RarEntry;
+
+// A RAR archive at an optional byte offset of its file, with an optional password. It lists the
+// archive once and then hands out one member at a time, extracted whole into memory. Installed
+// with CFile::SetArchive, it serves every CFile open.
+//
+// Member names are matched ignoring letter case, with '/' and '\' equal. Directory entries are
+// never counted, returned or opened.
+class CArchive : public CBase {
+public:
+    CArchive();
+    CArchive(const char* path, const char* password, DWORD offset);
+    ~CArchive() override;
+
+    // Lists the archive; false (and the archive left empty) when nothing is listed.
+    bool Create(const char* path, const char* password, DWORD offset);
+    void Close();
+
+    int GetFileCount();
+    // Copies the index-th file entry's stored name into name (260 bytes suffice) and returns
+    // name; null for an index outside 0 to GetFileCount() - 1.
+    char* GetFile(int index, char* name);
+
+    // Opens a member as the current one, closing the previous one first.
+    bool CreateFileA(const char* name);
+    void CloseFile();
+
+    // Forwarded to the current member; without one STREAM_ERROR, Load null and Eof true.
+    // Write changes only the in-memory copy.
+    DWORD GetSize();
+    DWORD GetPosition();
+    DWORD SetPosition(DWORD offset, int origin);
+    DWORD Read(void* buffer, DWORD count);
+    DWORD Write(const void* buffer, DWORD count);
+    void* Load(DWORD* size);
+    bool Eof();
+
+private:
+    bool HasFile(const char* requested);
+    void FreeEntries();
+
+    char* m_Path;
+    char* m_Password;
+    DWORD m_Offset;
+    int m_FileCount;
+    RarEntry* m_Entries;
+    CBufferStream* m_Current;
+};
+
+} // namespace OrvaneEngine

@@ -1,0 +1,44 @@
+// The archive reader below CArchive: plain functions over process-wide state that read the
+// RAR 2.0 container. One list or extraction at a time, from the main thread.
+#pragma once
+
+#include "platform/win32/win32.h"
+
+namespace OrvaneEngine {
+
+// Longest stored entry name kept by the reader; longer names are cut to this length.
+constexpr int RAR_MAX_NAME = 259;
+
+// File-header attribute bit that marks a directory entry.
+constexpr DWORD RAR_ATTRIBUTE_DIRECTORY = 0x10;
+
+// One listed entry, linked in archive order. RarList allocates every record with new and its
+// name with new char[] (null-terminated); the owner frees them with delete and delete[].
+struct RarEntry {
+    char* name;                // as stored, at most RAR_MAX_NAME characters
+    unsigned short nameSize;   // stored name length
+    DWORD packedSize;
+    DWORD unpackedSize;
+    BYTE hostOS;
+    DWORD fileCRC;
+    DWORD fileTime;            // DOS date and time
+    BYTE unpackVersion;
+    BYTE method;               // 0x30: stored
+    DWORD attributes;          // RAR_ATTRIBUTE_DIRECTORY marks a directory
+    RarEntry* next;
+};
+
+// The byte offset at which the archive begins inside its file (0 at start).
+void RarSetOffset(DWORD offset);
+DWORD RarGetOffset();
+
+// Lists the archive at path: returns the number of entries, *list receives the head (null when
+// none). A null or unreadable path lists nothing.
+int RarList(const char* path, RarEntry** list);
+
+// Extracts the member of that name (separators and letter case ignored): nonzero on success with
+// *data a new block from new char[] owned by the caller and *size its length; on failure *data
+// is null and *size 0. The password may be null or empty.
+int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password);
+
+} // namespace OrvaneEngine
