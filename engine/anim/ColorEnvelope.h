@@ -5,9 +5,9 @@
 
 namespace OrvaneEngine {
 
-// A colour whose components (r, g, b, a) are each animated by an optional envelope; the
-// value starts as (0, 0, 0, 1). A plain member of its owner; it holds one reference on each envelope
-// it uses, and a copy takes its own. The colour is not clamped.
+// A colour whose components (r, g, b, a) are each animated by an optional envelope; the value
+// starts as (0, 0, 0, 1). A plain member of its owner; it holds one reference on each envelope it
+// uses, and a copy takes its own. The colour is not clamped.
 class CColorEnvelope {
 public:
     static constexpr int kChannels = 4;

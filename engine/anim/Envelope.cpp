@@ -47,6 +47,153 @@ CEnvelopeKey* LastKeyFrom(CEnvelopeKey* key)
     return key;
 }
 
+// The envelope's arithmetic as free functions, so that Eval's calls to them can be inlined; the
+// protected members of the same names (Range, Hermite, ...) forward to them.
+
+float MapIntoRange(float v, float lo, float hi, int* periods)
+{
+    float r = hi - lo;
+    if (r == 0.0f) {
+        if (periods)
+            *periods = 0;
+        return lo;
+    }
+    // v itself, not v - lo, is reduced: the result is shifted by lo against v modulo r.
+    float whole = static_cast<float>(std::floor(static_cast<double>(v) / static_cast<double>(r)));
+    float w = (lo + v) - r * whole;
+    if (periods) {
+        float between = (w - v) / r + (w > v ? 0.5f : -0.5f);
+        *periods = TruncToInt(-between);
+    }
+    return w;
+}
+
+void HermiteBasis(float t, float* h1, float* h2, float* h3, float* h4)
+{
+    float t2 = t * t;
+    float t3 = t * t2;
+    *h2 = 3.0f * t2 - 2.0f * t3;
+    *h1 = 1.0f - *h2;
+    *h4 = t3 - t2;
+    *h3 = t3 - 2.0f * t2 + t;
+}
+
+float BezierValue(float x0, float x1, float x2, float x3, float t)
+{
+    float c = 3.0f * (x1 - x0);
+    float b = 3.0f * (x2 - x1) - c;
+    float a = x3 - x0 - c - b;
+    return a * t * t * t + b * t * t + c * t + x0;
+}
+
+float BezierParameterAt(float x0, float x1, float x2, float x3, float time, float* t0, float* t1)
+{
+    // Besides the tolerance, the search stops once the midpoint no longer moves (a target
+    // outside the curve's time range, or one that single precision cannot reach within the
+    // tolerance), and after a bounded number of steps.
+    float t = *t0 + (*t1 - *t0) * 0.5f;
+    for (int step = 0; step < kMaxBisectionSteps; ++step) {
+        t = *t0 + (*t1 - *t0) * 0.5f;
+        float v = BezierValue(x0, x1, x2, x3, t);
+        if (std::fabs(static_cast<double>(time - v)) <= static_cast<double>(kBezierTimeTolerance))
+            return t;
+        if (t == *t0 || t == *t1)
+            return t;
+        if (v > time)
+            *t1 = t;
+        else
+            *t0 = t;
+    }
+    return t;
+}
+
+float Bezier2DSpan(const CEnvelopeKey* key0, const CEnvelopeKey* key1, float time)
+{
+    bool outHandle = key0->GetInterpolation() == kBezier2D;
+    float x1 = outHandle ? key0->GetTime() + key0->GetParam(2)
+                         : key0->GetTime() + (key1->GetTime() - key0->GetTime()) * kOneThird;
+    float x2 = key1->GetTime() + key1->GetParam(0);
+
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    float u = BezierParameterAt(key0->GetTime(), x1, x2, key1->GetTime(), time, &t0, &t1);
+
+    float y1 = outHandle ? key0->GetChannel() + key0->GetParam(3)
+                         : key0->GetChannel() + key0->GetParam(1) * kOneThird;
+    float y2 = key1->GetChannel() + key1->GetParam(1);
+    return BezierValue(key0->GetChannel(), y1, y2, key1->GetChannel(), u);
+}
+
+float OutgoingTangent(const CEnvelopeKey* key0, const CEnvelopeKey* key1)
+{
+    CEnvelopeKey* prev = key0->Prev();
+    float d = key1->GetChannel() - key0->GetChannel();
+    float f = prev ? SpanRatio(key1->GetTime() - key0->GetTime(), key1->GetTime() - prev->GetTime()) : 0.0f;
+
+    switch (key0->GetInterpolation()) {
+    case kTcb: {
+        float tension = 1.0f - key0->GetTension();
+        float c = key0->GetContinuity();
+        float bias = key0->GetBias();
+        float a = tension * (1.0f + c) * (1.0f + bias);
+        float b = tension * (1.0f - c) * (1.0f - bias);
+        if (prev)
+            return f * (a * (key0->GetChannel() - prev->GetChannel()) + b * d);
+        return b * d;
+    }
+    case kHermite:
+    case kBezier:
+        return prev ? key0->GetParam(1) * f : key0->GetParam(1);
+    case kLinear:
+        if (prev)
+            return f * (key0->GetChannel() - prev->GetChannel() + d);
+        return d;
+    case kBezier2D: {
+        float tangent = (key1->GetTime() - key0->GetTime()) * key0->GetParam(3);
+        if (std::fabs(static_cast<double>(key0->GetParam(2))) > static_cast<double>(kMinHandleTime))
+            return tangent / key0->GetParam(2);
+        return tangent * 100000.0f;
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+float IncomingTangent(const CEnvelopeKey* key0, const CEnvelopeKey* key1)
+{
+    CEnvelopeKey* next = key1->Next();
+    float d = key1->GetChannel() - key0->GetChannel();
+    float g = next ? SpanRatio(key1->GetTime() - key0->GetTime(), next->GetTime() - key0->GetTime()) : 0.0f;
+
+    switch (key1->GetInterpolation()) {
+    case kTcb: {
+        float tension = 1.0f - key1->GetTension();
+        float c = key1->GetContinuity();
+        float bias = key1->GetBias();
+        float a = tension * (1.0f - c) * (1.0f + bias);
+        float b = tension * (1.0f + c) * (1.0f - bias);
+        if (next)
+            return g * (b * (next->GetChannel() - key1->GetChannel()) + a * d);
+        return a * d;
+    }
+    case kHermite:
+    case kBezier:
+        return next ? key1->GetParam(0) * g : key1->GetParam(0);
+    case kLinear:
+        if (next)
+            return g * (next->GetChannel() - key1->GetChannel() + d);
+        return d;
+    case kBezier2D: {
+        float tangent = (key1->GetTime() - key0->GetTime()) * key1->GetParam(1);
+        if (std::fabs(static_cast<double>(key1->GetParam(0))) > static_cast<double>(kMinHandleTime))
+            return tangent / key1->GetParam(0);
+        return tangent * 100000.0f;
+    }
+    default:
+        return 0.0f;
+    }
+}
+
 } // namespace
 
 CEnvelope::CEnvelope()
@@ -158,23 +305,23 @@ float CEnvelope::Eval(float time)
             // An end span without length has no slope: the curve is continued flat.
             CEnvelopeKey* key0 = before ? first : last->Prev();
             CEnvelopeKey* key1 = before ? first->Next() : last;
-            float tangent = before ? Outgoing(key0, key1) : Incoming(key0, key1);
+            float tangent = before ? OutgoingTangent(key0, key1) : IncomingTangent(key0, key1);
             float slope = SpanRatio(tangent, key1->GetTime() - key0->GetTime());
             m_LastValue = end->GetChannel() + slope * (time - end->GetTime());
             return m_LastValue;
         }
         case kRepeat:
-            time = Range(time, first->GetTime(), last->GetTime(), nullptr);
+            time = MapIntoRange(time, first->GetTime(), last->GetTime(), nullptr);
             break;
         case kOscillate:
-            time = Range(time, first->GetTime(), last->GetTime(), &periods);
+            time = MapIntoRange(time, first->GetTime(), last->GetTime(), &periods);
             // The mirror is taken against the difference of the end times, as LightWave does;
             // with a first key away from 0 this lands outside the key range.
             if (periods % 2 != 0)
                 time = last->GetTime() - first->GetTime() - time;
             break;
         case kOffsetRepeat:
-            time = Range(time, first->GetTime(), last->GetTime(), &periods);
+            time = MapIntoRange(time, first->GetTime(), last->GetTime(), &periods);
             offset = (last->GetChannel() - first->GetChannel()) * static_cast<float>(periods);
             break;
         default:
@@ -209,10 +356,10 @@ float CEnvelope::Eval(float time)
     case kTcb:
     case kHermite:
     case kBezier: {
-        float out = Outgoing(key0, key1);
-        float in = Incoming(key0, key1);
+        float out = OutgoingTangent(key0, key1);
+        float in = IncomingTangent(key0, key1);
         float h1, h2, h3, h4;
-        Hermite(t, &h1, &h2, &h3, &h4);
+        HermiteBasis(t, &h1, &h2, &h3, &h4);
         value = h1 * key0->GetChannel() + h2 * key1->GetChannel() + h3 * out + h4 * in + offset;
         break;
     }
@@ -223,7 +370,7 @@ float CEnvelope::Eval(float time)
         value = key0->GetChannel() + offset;
         break;
     case kBezier2D:
-        value = Bez2(key0, key1, time) + offset;
+        value = Bezier2DSpan(key0, key1, time) + offset;
         break;
     default:
         value = offset;
@@ -233,148 +380,41 @@ float CEnvelope::Eval(float time)
     return m_LastValue;
 }
 
+// The protected operations, for subclasses; Eval calls the functions behind them directly.
+
 float CEnvelope::Range(float v, float lo, float hi, int* periods) const
 {
-    float r = hi - lo;
-    if (r == 0.0f) {
-        if (periods)
-            *periods = 0;
-        return lo;
-    }
-    // v itself, not v - lo, is reduced: the result is shifted by lo against v modulo r.
-    float whole = static_cast<float>(std::floor(static_cast<double>(v) / static_cast<double>(r)));
-    float w = (lo + v) - r * whole;
-    if (periods) {
-        float between = (w - v) / r + (w > v ? 0.5f : -0.5f);
-        *periods = TruncToInt(-between);
-    }
-    return w;
+    return MapIntoRange(v, lo, hi, periods);
 }
 
 void CEnvelope::Hermite(float t, float* h1, float* h2, float* h3, float* h4) const
 {
-    float t2 = t * t;
-    float t3 = t * t2;
-    *h2 = 3.0f * t2 - 2.0f * t3;
-    *h1 = 1.0f - *h2;
-    *h4 = t3 - t2;
-    *h3 = t3 - 2.0f * t2 + t;
+    HermiteBasis(t, h1, h2, h3, h4);
 }
 
 float CEnvelope::Bezier(float x0, float x1, float x2, float x3, float t) const
 {
-    float c = 3.0f * (x1 - x0);
-    float b = 3.0f * (x2 - x1) - c;
-    float a = x3 - x0 - c - b;
-    return a * t * t * t + b * t * t + c * t + x0;
+    return BezierValue(x0, x1, x2, x3, t);
 }
 
 float CEnvelope::Bez2Time(float x0, float x1, float x2, float x3, float time, float* t0, float* t1) const
 {
-    // Besides the tolerance, the search stops once the midpoint no longer moves (a target
-    // outside the curve's time range, or one that single precision cannot reach within the
-    // tolerance), and after a bounded number of steps.
-    float t = *t0 + (*t1 - *t0) * 0.5f;
-    for (int step = 0; step < kMaxBisectionSteps; ++step) {
-        t = *t0 + (*t1 - *t0) * 0.5f;
-        float v = Bezier(x0, x1, x2, x3, t);
-        if (std::fabs(static_cast<double>(time - v)) <= static_cast<double>(kBezierTimeTolerance))
-            return t;
-        if (t == *t0 || t == *t1)
-            return t;
-        if (v > time)
-            *t1 = t;
-        else
-            *t0 = t;
-    }
-    return t;
+    return BezierParameterAt(x0, x1, x2, x3, time, t0, t1);
 }
 
 float CEnvelope::Bez2(CEnvelopeKey* key0, CEnvelopeKey* key1, float time) const
 {
-    bool outHandle = key0->GetInterpolation() == kBezier2D;
-    float x1 = outHandle ? key0->GetTime() + key0->GetParam(2)
-                         : key0->GetTime() + (key1->GetTime() - key0->GetTime()) * kOneThird;
-    float x2 = key1->GetTime() + key1->GetParam(0);
-
-    float t0 = 0.0f;
-    float t1 = 1.0f;
-    float u = Bez2Time(key0->GetTime(), x1, x2, key1->GetTime(), time, &t0, &t1);
-
-    float y1 = outHandle ? key0->GetChannel() + key0->GetParam(3)
-                         : key0->GetChannel() + key0->GetParam(1) * kOneThird;
-    float y2 = key1->GetChannel() + key1->GetParam(1);
-    return Bezier(key0->GetChannel(), y1, y2, key1->GetChannel(), u);
+    return Bezier2DSpan(key0, key1, time);
 }
 
 float CEnvelope::Outgoing(CEnvelopeKey* key0, CEnvelopeKey* key1) const
 {
-    CEnvelopeKey* prev = key0->Prev();
-    float d = key1->GetChannel() - key0->GetChannel();
-    float f = prev ? SpanRatio(key1->GetTime() - key0->GetTime(), key1->GetTime() - prev->GetTime()) : 0.0f;
-
-    switch (key0->GetInterpolation()) {
-    case kTcb: {
-        float tension = 1.0f - key0->GetTension();
-        float c = key0->GetContinuity();
-        float bias = key0->GetBias();
-        float a = tension * (1.0f + c) * (1.0f + bias);
-        float b = tension * (1.0f - c) * (1.0f - bias);
-        if (prev)
-            return f * (a * (key0->GetChannel() - prev->GetChannel()) + b * d);
-        return b * d;
-    }
-    case kHermite:
-    case kBezier:
-        return prev ? key0->GetParam(1) * f : key0->GetParam(1);
-    case kLinear:
-        if (prev)
-            return f * (key0->GetChannel() - prev->GetChannel() + d);
-        return d;
-    case kBezier2D: {
-        float tangent = (key1->GetTime() - key0->GetTime()) * key0->GetParam(3);
-        if (std::fabs(static_cast<double>(key0->GetParam(2))) > static_cast<double>(kMinHandleTime))
-            return tangent / key0->GetParam(2);
-        return tangent * 100000.0f;
-    }
-    default:
-        return 0.0f;
-    }
+    return OutgoingTangent(key0, key1);
 }
 
 float CEnvelope::Incoming(CEnvelopeKey* key0, CEnvelopeKey* key1) const
 {
-    CEnvelopeKey* next = key1->Next();
-    float d = key1->GetChannel() - key0->GetChannel();
-    float g = next ? SpanRatio(key1->GetTime() - key0->GetTime(), next->GetTime() - key0->GetTime()) : 0.0f;
-
-    switch (key1->GetInterpolation()) {
-    case kTcb: {
-        float tension = 1.0f - key1->GetTension();
-        float c = key1->GetContinuity();
-        float bias = key1->GetBias();
-        float a = tension * (1.0f - c) * (1.0f + bias);
-        float b = tension * (1.0f + c) * (1.0f - bias);
-        if (next)
-            return g * (b * (next->GetChannel() - key1->GetChannel()) + a * d);
-        return a * d;
-    }
-    case kHermite:
-    case kBezier:
-        return next ? key1->GetParam(0) * g : key1->GetParam(0);
-    case kLinear:
-        if (next)
-            return g * (next->GetChannel() - key1->GetChannel() + d);
-        return d;
-    case kBezier2D: {
-        float tangent = (key1->GetTime() - key0->GetTime()) * key1->GetParam(1);
-        if (std::fabs(static_cast<double>(key1->GetParam(0))) > static_cast<double>(kMinHandleTime))
-            return tangent / key1->GetParam(0);
-        return tangent * 100000.0f;
-    }
-    default:
-        return 0.0f;
-    }
+    return IncomingTangent(key0, key1);
 }
 
 } // namespace OrvaneEngine

@@ -13,32 +13,39 @@ public:
     CEnvelopeKey();
     ~CEnvelopeKey() override;
 
-    CEnvelopeKey* Next() const;
-    void Next(CEnvelopeKey* key);
-    CEnvelopeKey* Prev() const;
-    void Prev(CEnvelopeKey* key);
+    // Defined here so that the envelope's list walks and evaluation inline them.
+    CEnvelopeKey* Next() const { return m_Next; }
+    void Next(CEnvelopeKey* key) { m_Next = key; }
+    CEnvelopeKey* Prev() const { return m_Prev; }
+    void Prev(CEnvelopeKey* key) { m_Prev = key; }
 
     // Setting a time never moves the key in its envelope's list.
-    float GetTime() const;
-    void SetTime(float time);
-    float GetChannel() const;
-    void SetChannel(float value);
-    int GetInterpolation() const;
-    void SetInterpolation(int code);
-    float GetTension() const;
-    void SetTension(float tension);
-    float GetContinuity() const;
-    void SetContinuity(float continuity);
-    float GetBias() const;
-    void SetBias(float bias);
+    float GetTime() const { return m_Time; }
+    void SetTime(float time) { m_Time = time; }
+    float GetChannel() const { return m_Channel; }
+    void SetChannel(float value) { m_Channel = value; }
+    int GetInterpolation() const { return m_Interpolation; }
+    void SetInterpolation(int code) { m_Interpolation = code; }
+    float GetTension() const { return m_Tension; }
+    void SetTension(float tension) { m_Tension = tension; }
+    float GetContinuity() const { return m_Continuity; }
+    void SetContinuity(float continuity) { m_Continuity = continuity; }
+    float GetBias() const { return m_Bias; }
+    void SetBias(float bias) { m_Bias = bias; }
 
     // Index 0..3; another index reads 0 and writes nothing.
     // Hermite / 1-D Bezier: [0] incoming tangent, [1] outgoing tangent.
     // 2-D Bezier: [0],[1] incoming handle time and value offsets, [2],[3] outgoing ones.
-    float GetParam(int index) const;
-    void SetParam(int index, float value);
+    float GetParam(int index) const { return IsParamIndex(index) ? m_Param[index] : 0.0f; }
+    void SetParam(int index, float value)
+    {
+        if (IsParamIndex(index))
+            m_Param[index] = value;
+    }
 
 private:
+    static bool IsParamIndex(int index) { return index >= 0 && index < 4; }
+
     CEnvelopeKey* m_Next;
     CEnvelopeKey* m_Prev;
     float m_Time;

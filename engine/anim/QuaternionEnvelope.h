@@ -5,9 +5,9 @@
 
 namespace OrvaneEngine {
 
-// A quaternion whose components (x, y, z, w) are each animated by an optional envelope; the
-// value starts as (0, 0, 0, 1). A plain member of its owner; it holds one reference on each envelope
-// it uses, and a copy takes its own. The quaternion is not normalised.
+// A quaternion whose components (x, y, z, w) are each animated by an optional envelope; the value
+// starts as (0, 0, 0, 1). A plain member of its owner; it holds one reference on each envelope it
+// uses, and a copy takes its own. The quaternion is not normalised.
 class CQuaternionEnvelope {
 public:
     static constexpr int kChannels = 4;

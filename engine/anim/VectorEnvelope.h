@@ -5,9 +5,9 @@
 
 namespace OrvaneEngine {
 
-// A vector whose components (x, y, z) are each animated by an optional envelope; the
-// value starts as (0, 0, 0). A plain member of its owner; it holds one reference on each envelope
-// it uses, and a copy takes its own.
+// A vector whose components (x, y, z) are each animated by an optional envelope; the value starts
+// as (0, 0, 0). A plain member of its owner; it holds one reference on each envelope it uses, and
+// a copy takes its own.
 class CVectorEnvelope {
 public:
     static constexpr int kChannels = 3;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -143,7 +144,9 @@ void CProperty::SetChannel(int index, unsigned long value)
         channel.integer = static_cast<std::int32_t>(value);
         break;
     case TypeFloat:
-        channel.real = static_cast<float>(value);
+        // Integer channel values are 32-bit: a negative integer passed through the unsigned
+        // value reads as its 32-bit two's complement, as callers written for 32-bit longs expect.
+        channel.real = static_cast<float>(static_cast<std::uint32_t>(value));
         break;
     case TypeString:
         if (value == 0)

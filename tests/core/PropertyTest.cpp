@@ -353,6 +353,9 @@ TEST(PropertySetChannel, FloatStoresTheNearestFloatToTheWholeNumber)
     EXPECT_EQ(ReadFloat(property, 0), 3.0f);
     EXPECT_EQ(ReadFloat(property, 1), 1065353216.0f);
     EXPECT_EQ(ReadFloat(property, 2), 16777216.0f);
+
+    property.SetChannel(0, static_cast<unsigned long>(-1));
+    EXPECT_EQ(ReadFloat(property, 0), 4294967295.0f);
 }
 
 TEST(PropertySetChannel, StringCopiesTheTextAndZeroRemovesIt)
