@@ -1,38 +1,15 @@
 #pragma once
 
-#include "engine/anim/Envelope.h"
+#include "engine/anim/ChannelEnvelopes.h"
 #include "platform/d3dx8/d3dx8.h"
 
 namespace OrvaneEngine {
 
-// A quaternion whose components (x, y, z, w) are each animated by an optional envelope; the value
-// starts as (0, 0, 0, 1). A plain member of its owner; it holds one reference on each envelope it
-// uses, and a copy takes its own. The quaternion is not normalised.
-class CQuaternionEnvelope {
+// A D3DXQUATERNION whose components (x, y, z, w) are each animated by an optional envelope; the value
+// starts as (0, 0, 0, 1).
+class CQuaternionEnvelope : public TChannelEnvelopes<D3DXQUATERNION, 4> {
 public:
-    static constexpr int kChannels = 4;
-
-    CQuaternionEnvelope();
-    CQuaternionEnvelope(const CQuaternionEnvelope& other);
-    CQuaternionEnvelope& operator=(const CQuaternionEnvelope& other);
-    ~CQuaternionEnvelope();
-
-    // Each component with an envelope becomes its envelope's value at the time; the others
-    // keep theirs.
-    D3DXQUATERNION& Eval(float time);
-
-    // The value's address: read it, or write it to set components.
-    operator D3DXQUATERNION*();
-    operator const D3DXQUATERNION*() const;
-
-    // Channel 0..3; another channel has no envelope and cannot be given one.
-    CEnvelope* GetEnvelope(int channel) const;  // no reference added
-    // Null clears the channel; its component stays as it is.
-    void SetEnvelope(int channel, CEnvelope* envelope);
-
-private:
-    CEnvelope* m_Envelope[kChannels];
-    D3DXQUATERNION m_Value;
+    CQuaternionEnvelope() : TChannelEnvelopes(D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f)) {}
 };
 
 } // namespace OrvaneEngine
