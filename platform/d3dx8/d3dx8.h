@@ -1,7 +1,9 @@
 // D3DX 8 utility library: everything the engine, the player and the plug-ins use of it.
 #pragma once
 
+#include "platform/d3dx8/d3dx8core.h"
 #include "platform/d3dx8/d3dx8math.h"
+#include "platform/d3dx8/d3dx8tex.h"
 
 // ---- Image filters (exactly one of NONE..BOX, optionally OR-ed with the flags) ----------
 #define D3DX_FILTER_NONE 1u

@@ -1,0 +1,541 @@
+// The Direct3D 8 device against hand-written OpenGL, drawing the same two frames headless at
+// 640 x 480:
+// - "draws": 1000 small indexed meshes (12 triangles, XYZ | DIFFUSE | TEX1), each with a new
+//   world matrix, one of two textures and blending switched on every fourth draw;
+// - "quads": 4 full-screen pre-transformed textured quads, alpha blended.
+// Each iteration ends with glFinish, so the time includes llvmpipe's rasterisation. The device
+// runs report the GL calls it issued per draw (counter "gl_calls_per_draw"); the ratio of the
+// two times is the device's overhead. The direct runs use the device only to get a context.
+#include "platform/d3d8/Device.h"
+#include "platform/d3d8/d3d8.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWidth = 640;
+constexpr UINT kHeight = 480;
+constexpr int kDraws = 1000;
+constexpr int kQuads = 4;
+
+struct MeshVertex {
+    float x, y, z;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct QuadVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A 4 x 4 grid of vertices, 3 x 3 cells = 18 triangles... 12 of them drawn (2 rows of cells).
+void MakeMesh(std::vector<MeshVertex>& vertices, std::vector<WORD>& indices)
+{
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            vertices.push_back(MeshVertex{x / 3.0f - 0.5f, y / 3.0f - 0.5f, 0.5f,
+                                          D3DCOLOR_ARGB(0xC0, 40 * x + 60, 40 * y + 60, 200),
+                                          x / 3.0f, y / 3.0f});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const WORD i = WORD(y * 4 + x);
+            const WORD cell[6] = {i, WORD(i + 1), WORD(i + 4), WORD(i + 1), WORD(i + 5),
+                                  WORD(i + 4)};
+            indices.insert(indices.end(), cell, cell + 6);
+        }
+}
+
+// A small scaled and translated world matrix for draw i (row vectors).
+D3DMATRIX WorldFor(int i)
+{
+    D3DMATRIX m{};
+    const float scale = 0.08f;
+    m._11 = m._22 = scale;
+    m._33 = m._44 = 1.0f;
+    m._41 = -0.95f + 0.06f * float(i % 32);
+    m._42 = -0.95f + 0.06f * float((i / 32) % 32);
+    return m;
+}
+
+std::vector<DWORD> Checker(DWORD a, DWORD b)
+{
+    std::vector<DWORD> texels(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            texels[y * 64 + x] = ((x / 8 + y / 8) & 1) ? a : b;
+    return texels;
+}
+
+IDirect3DDevice8* MakeDevice(IDirect3D8** d3d)
+{
+    *d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kWidth;
+    parameters.BackBufferHeight = kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    IDirect3DDevice8* device = nullptr;
+    if ((*d3d)->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                             &parameters, &device) != D3D_OK)
+        std::abort();
+    return device;
+}
+
+// ---- Through the device -----------------------------------------------------------------
+
+struct DeviceScene {
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    IDirect3DIndexBuffer8* indices = nullptr;
+    IDirect3DTexture8* textures[2] = {};
+    UINT indexCount = 0;
+
+    DeviceScene()
+    {
+        device = MakeDevice(&d3d);
+        std::vector<MeshVertex> v;
+        std::vector<WORD> i;
+        MakeMesh(v, i);
+        indexCount = UINT(i.size());
+        BYTE* data = nullptr;
+        device->CreateVertexBuffer(UINT(v.size() * sizeof v[0]), D3DUSAGE_WRITEONLY, kMeshFvf,
+                                   D3DPOOL_DEFAULT, &vertices);
+        vertices->Lock(0, 0, &data, 0);
+        std::memcpy(data, v.data(), v.size() * sizeof v[0]);
+        vertices->Unlock();
+        device->CreateIndexBuffer(UINT(i.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                  D3DPOOL_DEFAULT, &indices);
+        indices->Lock(0, 0, &data, 0);
+        std::memcpy(data, i.data(), i.size() * 2);
+        indices->Unlock();
+        const DWORD colors[2][2] = {{0xFFFF8040u, 0xFF2040FFu}, {0x80FFFFFFu, 0xFF00C000u}};
+        for (int t = 0; t < 2; ++t) {
+            device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[t]);
+            D3DLOCKED_RECT locked;
+            textures[t]->LockRect(0, &locked, nullptr, 0);
+            const std::vector<DWORD> texels = Checker(colors[t][0], colors[t][1]);
+            std::memcpy(locked.pBits, texels.data(), texels.size() * 4);
+            textures[t]->UnlockRect(0);
+        }
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    }
+
+    ~DeviceScene()
+    {
+        device->SetTexture(0, nullptr);
+        device->SetStreamSource(0, nullptr, 0);
+        device->SetIndices(nullptr, 0);
+        textures[0]->Release();
+        textures[1]->Release();
+        vertices->Release();
+        indices->Release();
+        device->Release();
+        d3d->Release();
+    }
+
+    void DrawsFrame()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101010u, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexShader(kMeshFvf);
+        device->SetStreamSource(0, vertices, sizeof(MeshVertex));
+        device->SetIndices(indices, 0);
+        for (int i = 0; i < kDraws; ++i) {
+            const D3DMATRIX world = WorldFor(i);
+            device->SetTransform(D3DTS_WORLD, &world);
+            device->SetTexture(0, textures[i & 1]);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, (i & 3) == 0);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 16, 0, indexCount / 3);
+        }
+        device->EndScene();
+    }
+
+    void QuadsFrame()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101010u, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexShader(kQuadFvf);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        for (int q = 0; q < kQuads; ++q) {
+            const D3DCOLOR c = D3DCOLOR_ARGB(0x60, 255, 255 - q * 40, 128);
+            const float w = float(kWidth);
+            const float h = float(kHeight);
+            const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, c, 0, 0},
+                                        {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
+                                        {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
+                                        {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}};
+            device->SetTexture(0, textures[q & 1]);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+        }
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->EndScene();
+    }
+
+    void Finish()
+    {
+        // A read of one pixel waits for the frame, as glFinish does.
+        IDirect3DSurface8* target = nullptr;
+        device->GetRenderTarget(&target);
+        D3DLOCKED_RECT locked;
+        const RECT one{0, 0, 1, 1};
+        target->LockRect(&locked, &one, D3DLOCK_READONLY);
+        benchmark::DoNotOptimize(*static_cast<DWORD*>(locked.pBits));
+        target->UnlockRect();
+        target->Release();
+    }
+
+    OrvaneD3d8::DeviceStatistics Statistics() const
+    {
+        return static_cast<OrvaneD3d8::Device*>(device)->Statistics();
+    }
+};
+
+void RunDevice(benchmark::State& state, void (DeviceScene::*frame)(), int drawsPerFrame)
+{
+    DeviceScene scene;
+    (scene.*frame)(); // programs built before the timing
+    scene.Finish();
+    const OrvaneD3d8::DeviceStatistics before = scene.Statistics();
+    for (auto _ : state) {
+        (scene.*frame)();
+        scene.Finish();
+    }
+    const OrvaneD3d8::DeviceStatistics after = scene.Statistics();
+    const double draws = double(state.iterations()) * drawsPerFrame;
+    state.counters["gl_calls_per_draw"] = double(after.glCalls - before.glCalls) / draws;
+    state.counters["programs"] = double(after.programs);
+}
+
+void BM_DeviceDraws(benchmark::State& state)
+{
+    RunDevice(state, &DeviceScene::DrawsFrame, kDraws);
+}
+void BM_DeviceQuads(benchmark::State& state)
+{
+    RunDevice(state, &DeviceScene::QuadsFrame, kQuads);
+}
+
+// ---- Directly against OpenGL ------------------------------------------------------------
+
+// GL entry points through EGL (the device's context is an EGL context).
+struct Gl {
+    PFNGLCREATESHADERPROC createShader;
+    PFNGLSHADERSOURCEPROC shaderSource;
+    PFNGLCOMPILESHADERPROC compileShader;
+    PFNGLCREATEPROGRAMPROC createProgram;
+    PFNGLATTACHSHADERPROC attachShader;
+    PFNGLLINKPROGRAMPROC linkProgram;
+    PFNGLUSEPROGRAMPROC useProgram;
+    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation;
+    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
+    PFNGLUNIFORM1IPROC uniform1i;
+    PFNGLUNIFORM2FPROC uniform2f;
+    PFNGLGENVERTEXARRAYSPROC genVertexArrays;
+    PFNGLBINDVERTEXARRAYPROC bindVertexArray;
+    PFNGLGENBUFFERSPROC genBuffers;
+    PFNGLBINDBUFFERPROC bindBuffer;
+    PFNGLBUFFERDATAPROC bufferData;
+    PFNGLBUFFERSUBDATAPROC bufferSubData;
+    PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
+    PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
+    PFNGLGENTEXTURESPROC genTextures;
+    PFNGLBINDTEXTUREPROC bindTexture;
+    PFNGLTEXIMAGE2DPROC texImage2D;
+    PFNGLTEXPARAMETERIPROC texParameteri;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+    PFNGLVIEWPORTPROC viewport;
+    PFNGLCLEARCOLORPROC clearColor;
+    PFNGLCLEARPROC clear;
+    PFNGLENABLEPROC enable;
+    PFNGLDISABLEPROC disable;
+    PFNGLBLENDFUNCPROC blendFunc;
+    PFNGLDEPTHFUNCPROC depthFunc;
+    PFNGLDRAWELEMENTSPROC drawElements;
+    PFNGLDRAWARRAYSPROC drawArrays;
+    PFNGLFINISHPROC finish;
+    PFNGLACTIVETEXTUREPROC activeTexture;
+    PFNGLDISABLEIPROC disablei;
+
+    static Gl Load()
+    {
+        void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!egl)
+            std::abort();
+        using GetProc = void* (*)(const char*);
+        auto getProc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
+        Gl gl{};
+        auto load = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(getProc(name));
+            if (!slot)
+                std::abort();
+        };
+        load(gl.createShader, "glCreateShader");
+        load(gl.shaderSource, "glShaderSource");
+        load(gl.compileShader, "glCompileShader");
+        load(gl.createProgram, "glCreateProgram");
+        load(gl.attachShader, "glAttachShader");
+        load(gl.linkProgram, "glLinkProgram");
+        load(gl.useProgram, "glUseProgram");
+        load(gl.getUniformLocation, "glGetUniformLocation");
+        load(gl.uniformMatrix4fv, "glUniformMatrix4fv");
+        load(gl.uniform1i, "glUniform1i");
+        load(gl.uniform2f, "glUniform2f");
+        load(gl.genVertexArrays, "glGenVertexArrays");
+        load(gl.bindVertexArray, "glBindVertexArray");
+        load(gl.genBuffers, "glGenBuffers");
+        load(gl.bindBuffer, "glBindBuffer");
+        load(gl.bufferData, "glBufferData");
+        load(gl.bufferSubData, "glBufferSubData");
+        load(gl.enableVertexAttribArray, "glEnableVertexAttribArray");
+        load(gl.vertexAttribPointer, "glVertexAttribPointer");
+        load(gl.genTextures, "glGenTextures");
+        load(gl.bindTexture, "glBindTexture");
+        load(gl.texImage2D, "glTexImage2D");
+        load(gl.texParameteri, "glTexParameteri");
+        load(gl.genFramebuffers, "glGenFramebuffers");
+        load(gl.bindFramebuffer, "glBindFramebuffer");
+        load(gl.framebufferTexture2D, "glFramebufferTexture2D");
+        load(gl.genRenderbuffers, "glGenRenderbuffers");
+        load(gl.bindRenderbuffer, "glBindRenderbuffer");
+        load(gl.renderbufferStorage, "glRenderbufferStorage");
+        load(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        load(gl.viewport, "glViewport");
+        load(gl.clearColor, "glClearColor");
+        load(gl.clear, "glClear");
+        load(gl.enable, "glEnable");
+        load(gl.disable, "glDisable");
+        load(gl.blendFunc, "glBlendFunc");
+        load(gl.depthFunc, "glDepthFunc");
+        load(gl.drawElements, "glDrawElements");
+        load(gl.drawArrays, "glDrawArrays");
+        load(gl.finish, "glFinish");
+        load(gl.activeTexture, "glActiveTexture");
+        load(gl.disablei, "glDisablei");
+        return gl;
+    }
+};
+
+const char* kVertexSource = R"(#version 330 core
+uniform mat4 world;
+uniform vec2 screen;      // 2 / width, 2 / height; x = 0 for untransformed vertices
+layout(location = 0) in vec4 position;
+layout(location = 4) in vec4 diffuse;
+layout(location = 6) in vec2 uv;
+out vec4 colour;
+out vec2 texcoord;
+void main() {
+    if (screen.x != 0.0)
+        gl_Position = vec4((position.x + 0.5) * screen.x - 1.0, (position.y + 0.5) * screen.y - 1.0,
+                           position.z, 1.0);
+    else
+        gl_Position = world * vec4(position.xyz, 1.0);
+    colour = diffuse.bgra;
+    texcoord = uv;
+})";
+const char* kFragmentSource = R"(#version 330 core
+uniform sampler2D tex;
+in vec4 colour;
+in vec2 texcoord;
+out vec4 fragment;
+void main() { fragment = texture(tex, texcoord) * colour; })";
+
+struct DirectScene {
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr; // only for its context
+    Gl gl;
+    GLuint program = 0, vao = 0, meshBuffer = 0, indexBuffer = 0, quadBuffer = 0;
+    GLuint textures[2] = {};
+    GLuint framebuffer = 0;
+    GLint worldLocation = -1, screenLocation = -1;
+    GLsizei indexCount = 0;
+
+    DirectScene()
+    {
+        device = MakeDevice(&d3d);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); // makes its context current
+        gl = Gl::Load();
+        const GLuint vs = gl.createShader(GL_VERTEX_SHADER);
+        gl.shaderSource(vs, 1, &kVertexSource, nullptr);
+        gl.compileShader(vs);
+        const GLuint fs = gl.createShader(GL_FRAGMENT_SHADER);
+        gl.shaderSource(fs, 1, &kFragmentSource, nullptr);
+        gl.compileShader(fs);
+        program = gl.createProgram();
+        gl.attachShader(program, vs);
+        gl.attachShader(program, fs);
+        gl.linkProgram(program);
+        gl.useProgram(program);
+        worldLocation = gl.getUniformLocation(program, "world");
+        screenLocation = gl.getUniformLocation(program, "screen");
+        gl.uniform1i(gl.getUniformLocation(program, "tex"), 0);
+
+        std::vector<MeshVertex> v;
+        std::vector<WORD> i;
+        MakeMesh(v, i);
+        indexCount = GLsizei(i.size());
+        gl.genVertexArrays(1, &vao);
+        gl.bindVertexArray(vao);
+        gl.genBuffers(1, &meshBuffer);
+        gl.bindBuffer(GL_ARRAY_BUFFER, meshBuffer);
+        gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof v[0]), v.data(),
+                      GL_STATIC_DRAW);
+        gl.genBuffers(1, &indexBuffer);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(i.size() * 2), i.data(),
+                      GL_STATIC_DRAW);
+        gl.genBuffers(1, &quadBuffer);
+
+        const DWORD colors[2][2] = {{0xFFFF8040u, 0xFF2040FFu}, {0x80FFFFFFu, 0xFF00C000u}};
+        gl.genTextures(2, textures);
+        for (int t = 0; t < 2; ++t) {
+            gl.bindTexture(GL_TEXTURE_2D, textures[t]);
+            const std::vector<DWORD> texels = Checker(colors[t][0], colors[t][1]);
+            gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA,
+                          GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
+        // The same kind of target: colour texture and depth-stencil renderbuffer.
+        GLuint colour = 0, depth = 0;
+        gl.genTextures(1, &colour);
+        gl.bindTexture(GL_TEXTURE_2D, colour);
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        gl.genRenderbuffers(1, &depth);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, depth);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        gl.genFramebuffers(1, &framebuffer);
+        gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   depth);
+        gl.viewport(0, 0, kWidth, kHeight);
+        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.depthFunc(GL_LEQUAL);
+        gl.disable(GL_CULL_FACE);
+        gl.disable(GL_SCISSOR_TEST);
+        gl.activeTexture(GL_TEXTURE0);
+    }
+
+    ~DirectScene()
+    {
+        device->Release();
+        d3d->Release();
+    }
+
+    void Layout(GLuint buffer, GLsizei stride, GLintptr colourOffset, GLintptr uvOffset,
+                GLint positionSize)
+    {
+        gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, nullptr);
+        gl.enableVertexAttribArray(4);
+        gl.vertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<const void*>(colourOffset));
+        gl.enableVertexAttribArray(6);
+        gl.vertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(uvOffset));
+    }
+
+    void DrawsFrame()
+    {
+        gl.clearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.enable(GL_DEPTH_TEST);
+        gl.uniform2f(screenLocation, 0.0f, 0.0f);
+        Layout(meshBuffer, sizeof(MeshVertex), 12, 16, 3);
+        bool blending = false;
+        for (int i = 0; i < kDraws; ++i) {
+            const D3DMATRIX world = WorldFor(i);
+            gl.uniformMatrix4fv(worldLocation, 1, GL_FALSE, &world._11);
+            gl.bindTexture(GL_TEXTURE_2D, textures[i & 1]);
+            const bool blend = (i & 3) == 0;
+            if (blend != blending) {
+                blend ? gl.enable(GL_BLEND) : gl.disable(GL_BLEND);
+                blending = blend;
+            }
+            gl.drawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.disable(GL_BLEND);
+    }
+
+    void QuadsFrame()
+    {
+        gl.clearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.disable(GL_DEPTH_TEST);
+        gl.enable(GL_BLEND);
+        gl.uniform2f(screenLocation, 2.0f / kWidth, 2.0f / kHeight);
+        Layout(quadBuffer, sizeof(QuadVertex), 16, 20, 4);
+        for (int q = 0; q < kQuads; ++q) {
+            const D3DCOLOR c = D3DCOLOR_ARGB(0x60, 255, 255 - q * 40, 128);
+            const float w = float(kWidth);
+            const float h = float(kHeight);
+            const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, c, 0, 0},
+                                        {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
+                                        {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
+                                        {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}};
+            gl.bufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+            gl.bindTexture(GL_TEXTURE_2D, textures[q & 1]);
+            gl.drawArrays(GL_TRIANGLE_FAN, 0, 4);
+        }
+        gl.disable(GL_BLEND);
+    }
+
+    void Finish() { gl.finish(); }
+};
+
+void RunDirect(benchmark::State& state, void (DirectScene::*frame)())
+{
+    DirectScene scene;
+    (scene.*frame)();
+    scene.Finish();
+    for (auto _ : state) {
+        (scene.*frame)();
+        scene.Finish();
+    }
+}
+
+void BM_DirectDraws(benchmark::State& state)
+{
+    RunDirect(state, &DirectScene::DrawsFrame);
+}
+void BM_DirectQuads(benchmark::State& state)
+{
+    RunDirect(state, &DirectScene::QuadsFrame);
+}
+
+} // namespace
+
+BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectQuads)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,156 @@
+#include "platform/d3d8/GLContext.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+namespace OrvaneD3d8 {
+namespace {
+
+// The one EGL display of the process, set up on first use and kept until exit.
+EGLDisplay g_EglDisplay = EGL_NO_DISPLAY;
+EGLConfig g_EglConfig = nullptr;
+const GLContext* g_Current = nullptr;
+
+bool InitialiseEglDisplay()
+{
+    if (g_EglDisplay != EGL_NO_DISPLAY)
+        return true;
+    EGLDisplay display =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        std::fprintf(stderr, "d3d8: no EGL surfaceless display\n");
+        return false;
+    }
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        std::fprintf(stderr, "d3d8: eglInitialize failed (0x%x)\n", eglGetError());
+        return false;
+    }
+    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_BIT, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &g_EglConfig, 1, &count) || count < 1)
+        g_EglConfig = nullptr; // surfaceless contexts work without a config too
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        std::fprintf(stderr, "d3d8: eglBindAPI(OpenGL) failed\n");
+        return false;
+    }
+    g_EglDisplay = display;
+    return true;
+}
+
+} // namespace
+
+GLContext* GLContext::Create(SDL_Window* window)
+{
+    GLContext* context = new GLContext();
+    const bool made = window ? context->CreateSdl(window) : context->CreateEgl();
+    if (!made) {
+        delete context;
+        return nullptr;
+    }
+    context->SetUpDefaults();
+    return context;
+}
+
+bool GLContext::CreateEgl()
+{
+    if (!InitialiseEglDisplay())
+        return false;
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
+    EGLContext context = eglCreateContext(g_EglDisplay, g_EglConfig, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) {
+        std::fprintf(stderr, "d3d8: eglCreateContext failed (0x%x)\n", eglGetError());
+        return false;
+    }
+    m_EglContext = context;
+    MakeCurrent();
+    return true;
+}
+
+bool GLContext::CreateSdl(SDL_Window* window)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::fprintf(stderr, "d3d8: SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        return false;
+    }
+    m_Window = window;
+    m_SdlContext = context;
+    g_Current = nullptr;
+    MakeCurrent();
+    return true;
+}
+
+// GL state every draw of this layer assumes (see FixedFunctionAttributes.h).
+void GLContext::SetUpDefaults()
+{
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+GLContext::~GLContext()
+{
+    if (g_Current == this)
+        g_Current = nullptr;
+    if (m_EglContext) {
+        eglMakeCurrent(g_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(g_EglDisplay, static_cast<EGLContext>(m_EglContext));
+    }
+    if (m_SdlContext) {
+        SDL_GL_MakeCurrent(m_Window, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SdlContext));
+    }
+}
+
+void GLContext::MakeCurrent()
+{
+    if (g_Current == this)
+        return;
+    if (m_EglContext)
+        eglMakeCurrent(g_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                       static_cast<EGLContext>(m_EglContext));
+    else
+        SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_SdlContext));
+    g_Current = this;
+}
+
+void GLContext::DrawableSize(int* width, int* height) const
+{
+    *width = 0;
+    *height = 0;
+    if (m_Window)
+        SDL_GL_GetDrawableSize(m_Window, width, height);
+}
+
+void GLContext::Swap()
+{
+    if (m_Window)
+        SDL_GL_SwapWindow(m_Window);
+}
+
+bool GLContext::SetSwapInterval(int interval)
+{
+    if (!m_Window)
+        return false;
+    MakeCurrent();
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+} // namespace OrvaneD3d8

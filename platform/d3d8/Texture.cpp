@@ -1,0 +1,170 @@
+#include "platform/d3d8/Texture.h"
+
+#include "platform/d3d8/Surface.h"
+
+#include <new>
+
+namespace OrvaneD3d8 {
+namespace {
+
+UINT FullChainLength(UINT width, UINT height)
+{
+    UINT levels = 1;
+    while (width > 1 || height > 1) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        ++levels;
+    }
+    return levels;
+}
+
+} // namespace
+
+HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
+                        D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    const FormatInfo* info = FindFormat(format);
+    if (!info || info->isDepth || width == 0 || height == 0 || width > 8192 || height > 8192)
+        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    const UINT chain = FullChainLength(width, height);
+    if (levels == 0 || levels > chain)
+        levels = chain;
+
+    Texture* made = new (std::nothrow) Texture(device, usage, pool, *info);
+    if (!made)
+        return E_OUTOFMEMORY;
+    if (!made->Allocate(width, height, levels)) {
+        made->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *texture = made;
+    return D3D_OK;
+}
+
+Texture::Texture(Device* device, DWORD usage, D3DPOOL pool, const FormatInfo& format)
+    : Resource(device), m_Usage(usage), m_Pool(pool), m_Format(&format)
+{
+}
+
+bool Texture::Allocate(UINT width, UINT height, UINT levels)
+{
+    m_Device->MakeCurrent();
+    GLStateCache& cache = m_Device->Cache();
+    glGenTextures(1, &m_GLTexture);
+    cache.BindTexture(0, m_GLTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    if (!m_Format->hasAlpha)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    cache.Count(4);
+
+    const bool cpuCopy = !IsRenderTarget();
+    UINT w = width;
+    UINT h = height;
+    for (UINT level = 0; level < levels; ++level) {
+        // Every level starts zeroed, as the CPU copy does.
+        std::vector<BYTE> zeros(ImageSize(*m_Format, w, h), 0);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), m_Format->internalFormat, w, h, 0,
+                     m_Format->pixelFormat, m_Format->pixelType, zeros.data());
+        cache.Count();
+        m_Levels.push_back(new Surface(this, level, w, h, *m_Format, m_Usage, m_Pool, cpuCopy));
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+Texture::~Texture()
+{
+    m_Device->MakeCurrent();
+    for (Surface* level : m_Levels) {
+        m_Device->ForgetSurface(level);
+        delete level;
+    }
+    m_Device->Cache().ForgetTexture(m_GLTexture);
+    glDeleteTextures(1, &m_GLTexture);
+}
+
+void Texture::UploadLevel(UINT level, const RECT& rect)
+{
+    Surface* surface = m_Levels[level];
+    m_Device->MakeCurrent();
+    GLStateCache& cache = m_Device->Cache();
+    cache.BindTexture(0, m_GLTexture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(surface->Width()));
+    const BYTE* first =
+        surface->Bits() + rect.top * surface->Pitch() + rect.left * m_Format->bytesPerPixel;
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, m_Format->pixelFormat,
+                    m_Format->pixelType, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    cache.Count(3);
+}
+
+HRESULT Texture::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 ||
+        riid == IID_IDirect3DBaseTexture8 || riid == IID_IDirect3DTexture8) {
+        AddRef();
+        *object = static_cast<IDirect3DTexture8*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+DWORD Texture::SetLOD(DWORD lod)
+{
+    const DWORD old = m_Lod;
+    // Only managed textures have a level of detail.
+    if (m_Pool == D3DPOOL_MANAGED)
+        m_Lod = lod < m_Levels.size() ? lod : static_cast<DWORD>(m_Levels.size() - 1);
+    return old;
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->GetDesc(desc);
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface)
+{
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    m_Levels[level]->AddRef();
+    *surface = m_Levels[level];
+    return D3D_OK;
+}
+
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->LockRect(lockedRect, rect, flags);
+}
+
+HRESULT Texture::UnlockRect(UINT level)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->UnlockRect();
+}
+
+HRESULT Texture::AddDirtyRect(const RECT*)
+{
+    return D3D_OK; // every unlock uploads what it changed
+}
+
+} // namespace OrvaneD3d8

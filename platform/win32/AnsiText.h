@@ -1,0 +1,15 @@
+// Internal to the Win32 layer: text between the ANSI code page of the "A" functions (Windows
+// 1252, Latin-1 with printable characters in 0x80-0x9F) and the UTF-8 that SDL speaks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace OrvaneWin32 {
+
+// Characters without a 1252 byte become '?', as Windows' conversion writes them; malformed
+// UTF-8 bytes are skipped.
+std::string AnsiFromUtf8(std::string_view utf8);
+std::string Utf8FromAnsi(std::string_view ansi);
+
+} // namespace OrvaneWin32
