@@ -10,7 +10,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 
 using OrvaneWin32::CDesktop;
 using OrvaneWin32::CWindow;
