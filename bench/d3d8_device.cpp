@@ -10,12 +10,12 @@
 #include "platform/d3d8/d3d8.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <epoxy/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -38,6 +38,18 @@ struct QuadVertex {
     float u, v;
 };
 constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// Full-screen quad q of the "quads" frame: its own colour, the texture repeated 4 x 3 times.
+std::array<QuadVertex, 4> FullScreenQuad(int q)
+{
+    const D3DCOLOR c = D3DCOLOR_ARGB(0x60, 255, 255 - q * 40, 128);
+    const float w = float(kWidth);
+    const float h = float(kHeight);
+    return {{{-0.5f, -0.5f, 0.5f, 1, c, 0, 0},
+             {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
+             {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
+             {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}}};
+}
 
 // A 4 x 4 grid of vertices, 3 x 3 cells = 18 triangles... 12 of them drawn (2 rows of cells).
 void MakeMesh(std::vector<MeshVertex>& vertices, std::vector<WORD>& indices)
@@ -178,15 +190,9 @@ struct DeviceScene {
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         for (int q = 0; q < kQuads; ++q) {
-            const D3DCOLOR c = D3DCOLOR_ARGB(0x60, 255, 255 - q * 40, 128);
-            const float w = float(kWidth);
-            const float h = float(kHeight);
-            const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, c, 0, 0},
-                                        {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
-                                        {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
-                                        {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}};
+            const std::array<QuadVertex, 4> quad = FullScreenQuad(q);
             device->SetTexture(0, textures[q & 1]);
-            device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof quad[0]);
         }
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         device->EndScene();
@@ -238,110 +244,6 @@ void BM_DeviceQuads(benchmark::State& state)
 
 // ---- Directly against OpenGL ------------------------------------------------------------
 
-// GL entry points through EGL (the device's context is an EGL context).
-struct Gl {
-    PFNGLCREATESHADERPROC createShader;
-    PFNGLSHADERSOURCEPROC shaderSource;
-    PFNGLCOMPILESHADERPROC compileShader;
-    PFNGLCREATEPROGRAMPROC createProgram;
-    PFNGLATTACHSHADERPROC attachShader;
-    PFNGLLINKPROGRAMPROC linkProgram;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation;
-    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
-    PFNGLUNIFORM1IPROC uniform1i;
-    PFNGLUNIFORM2FPROC uniform2f;
-    PFNGLGENVERTEXARRAYSPROC genVertexArrays;
-    PFNGLBINDVERTEXARRAYPROC bindVertexArray;
-    PFNGLGENBUFFERSPROC genBuffers;
-    PFNGLBINDBUFFERPROC bindBuffer;
-    PFNGLBUFFERDATAPROC bufferData;
-    PFNGLBUFFERSUBDATAPROC bufferSubData;
-    PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
-    PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
-    PFNGLGENTEXTURESPROC genTextures;
-    PFNGLBINDTEXTUREPROC bindTexture;
-    PFNGLTEXIMAGE2DPROC texImage2D;
-    PFNGLTEXPARAMETERIPROC texParameteri;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-    PFNGLVIEWPORTPROC viewport;
-    PFNGLCLEARCOLORPROC clearColor;
-    PFNGLCLEARPROC clear;
-    PFNGLENABLEPROC enable;
-    PFNGLDISABLEPROC disable;
-    PFNGLBLENDFUNCPROC blendFunc;
-    PFNGLDEPTHFUNCPROC depthFunc;
-    PFNGLDRAWELEMENTSPROC drawElements;
-    PFNGLDRAWARRAYSPROC drawArrays;
-    PFNGLFINISHPROC finish;
-    PFNGLACTIVETEXTUREPROC activeTexture;
-    PFNGLDISABLEIPROC disablei;
-
-    static Gl Load()
-    {
-        void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!egl)
-            std::abort();
-        using GetProc = void* (*)(const char*);
-        auto getProc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
-        Gl gl{};
-        auto load = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(getProc(name));
-            if (!slot)
-                std::abort();
-        };
-        load(gl.createShader, "glCreateShader");
-        load(gl.shaderSource, "glShaderSource");
-        load(gl.compileShader, "glCompileShader");
-        load(gl.createProgram, "glCreateProgram");
-        load(gl.attachShader, "glAttachShader");
-        load(gl.linkProgram, "glLinkProgram");
-        load(gl.useProgram, "glUseProgram");
-        load(gl.getUniformLocation, "glGetUniformLocation");
-        load(gl.uniformMatrix4fv, "glUniformMatrix4fv");
-        load(gl.uniform1i, "glUniform1i");
-        load(gl.uniform2f, "glUniform2f");
-        load(gl.genVertexArrays, "glGenVertexArrays");
-        load(gl.bindVertexArray, "glBindVertexArray");
-        load(gl.genBuffers, "glGenBuffers");
-        load(gl.bindBuffer, "glBindBuffer");
-        load(gl.bufferData, "glBufferData");
-        load(gl.bufferSubData, "glBufferSubData");
-        load(gl.enableVertexAttribArray, "glEnableVertexAttribArray");
-        load(gl.vertexAttribPointer, "glVertexAttribPointer");
-        load(gl.genTextures, "glGenTextures");
-        load(gl.bindTexture, "glBindTexture");
-        load(gl.texImage2D, "glTexImage2D");
-        load(gl.texParameteri, "glTexParameteri");
-        load(gl.genFramebuffers, "glGenFramebuffers");
-        load(gl.bindFramebuffer, "glBindFramebuffer");
-        load(gl.framebufferTexture2D, "glFramebufferTexture2D");
-        load(gl.genRenderbuffers, "glGenRenderbuffers");
-        load(gl.bindRenderbuffer, "glBindRenderbuffer");
-        load(gl.renderbufferStorage, "glRenderbufferStorage");
-        load(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-        load(gl.viewport, "glViewport");
-        load(gl.clearColor, "glClearColor");
-        load(gl.clear, "glClear");
-        load(gl.enable, "glEnable");
-        load(gl.disable, "glDisable");
-        load(gl.blendFunc, "glBlendFunc");
-        load(gl.depthFunc, "glDepthFunc");
-        load(gl.drawElements, "glDrawElements");
-        load(gl.drawArrays, "glDrawArrays");
-        load(gl.finish, "glFinish");
-        load(gl.activeTexture, "glActiveTexture");
-        load(gl.disablei, "glDisablei");
-        return gl;
-    }
-};
-
 const char* kVertexSource = R"(#version 330 core
 uniform mat4 world;
 uniform vec2 screen;      // 2 / width, 2 / height; x = 0 for untransformed vertices
@@ -369,7 +271,6 @@ void main() { fragment = texture(tex, texcoord) * colour; })";
 struct DirectScene {
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr; // only for its context
-    Gl gl;
     GLuint program = 0, vao = 0, meshBuffer = 0, indexBuffer = 0, quadBuffer = 0;
     GLuint textures[2] = {};
     GLuint framebuffer = 0;
@@ -380,69 +281,68 @@ struct DirectScene {
     {
         device = MakeDevice(&d3d);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); // makes its context current
-        gl = Gl::Load();
-        const GLuint vs = gl.createShader(GL_VERTEX_SHADER);
-        gl.shaderSource(vs, 1, &kVertexSource, nullptr);
-        gl.compileShader(vs);
-        const GLuint fs = gl.createShader(GL_FRAGMENT_SHADER);
-        gl.shaderSource(fs, 1, &kFragmentSource, nullptr);
-        gl.compileShader(fs);
-        program = gl.createProgram();
-        gl.attachShader(program, vs);
-        gl.attachShader(program, fs);
-        gl.linkProgram(program);
-        gl.useProgram(program);
-        worldLocation = gl.getUniformLocation(program, "world");
-        screenLocation = gl.getUniformLocation(program, "screen");
-        gl.uniform1i(gl.getUniformLocation(program, "tex"), 0);
+        const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
+        glShaderSource(vs, 1, &kVertexSource, nullptr);
+        glCompileShader(vs);
+        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(fs, 1, &kFragmentSource, nullptr);
+        glCompileShader(fs);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glUseProgram(program);
+        worldLocation = glGetUniformLocation(program, "world");
+        screenLocation = glGetUniformLocation(program, "screen");
+        glUniform1i(glGetUniformLocation(program, "tex"), 0);
 
         std::vector<MeshVertex> v;
         std::vector<WORD> i;
         MakeMesh(v, i);
         indexCount = GLsizei(i.size());
-        gl.genVertexArrays(1, &vao);
-        gl.bindVertexArray(vao);
-        gl.genBuffers(1, &meshBuffer);
-        gl.bindBuffer(GL_ARRAY_BUFFER, meshBuffer);
-        gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof v[0]), v.data(),
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &meshBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, meshBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof v[0]), v.data(),
                       GL_STATIC_DRAW);
-        gl.genBuffers(1, &indexBuffer);
-        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(i.size() * 2), i.data(),
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(i.size() * 2), i.data(),
                       GL_STATIC_DRAW);
-        gl.genBuffers(1, &quadBuffer);
+        glGenBuffers(1, &quadBuffer);
 
         const DWORD colors[2][2] = {{0xFFFF8040u, 0xFF2040FFu}, {0x80FFFFFFu, 0xFF00C000u}};
-        gl.genTextures(2, textures);
+        glGenTextures(2, textures);
         for (int t = 0; t < 2; ++t) {
-            gl.bindTexture(GL_TEXTURE_2D, textures[t]);
+            glBindTexture(GL_TEXTURE_2D, textures[t]);
             const std::vector<DWORD> texels = Checker(colors[t][0], colors[t][1]);
-            gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA,
                           GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
         // The same kind of target: colour texture and depth-stencil renderbuffer.
         GLuint colour = 0, depth = 0;
-        gl.genTextures(1, &colour);
-        gl.bindTexture(GL_TEXTURE_2D, colour);
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA,
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA,
                       GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        gl.genRenderbuffers(1, &depth);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, depth);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        gl.genFramebuffers(1, &framebuffer);
-        gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                    depth);
-        gl.viewport(0, 0, kWidth, kHeight);
-        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl.depthFunc(GL_LEQUAL);
-        gl.disable(GL_CULL_FACE);
-        gl.disable(GL_SCISSOR_TEST);
-        gl.activeTexture(GL_TEXTURE0);
+        glViewport(0, 0, kWidth, kHeight);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE0);
     }
 
     ~DirectScene()
@@ -454,63 +354,57 @@ struct DirectScene {
     void Layout(GLuint buffer, GLsizei stride, GLintptr colourOffset, GLintptr uvOffset,
                 GLint positionSize)
     {
-        gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
-        gl.enableVertexAttribArray(0);
-        gl.vertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, nullptr);
-        gl.enableVertexAttribArray(4);
-        gl.vertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                reinterpret_cast<const void*>(colourOffset));
-        gl.enableVertexAttribArray(6);
-        gl.vertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride,
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride,
                                reinterpret_cast<const void*>(uvOffset));
     }
 
     void DrawsFrame()
     {
-        gl.clearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
-        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.enable(GL_DEPTH_TEST);
-        gl.uniform2f(screenLocation, 0.0f, 0.0f);
+        glClearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glUniform2f(screenLocation, 0.0f, 0.0f);
         Layout(meshBuffer, sizeof(MeshVertex), 12, 16, 3);
         bool blending = false;
         for (int i = 0; i < kDraws; ++i) {
             const D3DMATRIX world = WorldFor(i);
-            gl.uniformMatrix4fv(worldLocation, 1, GL_FALSE, &world._11);
-            gl.bindTexture(GL_TEXTURE_2D, textures[i & 1]);
+            glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world._11);
+            glBindTexture(GL_TEXTURE_2D, textures[i & 1]);
             const bool blend = (i & 3) == 0;
             if (blend != blending) {
-                blend ? gl.enable(GL_BLEND) : gl.disable(GL_BLEND);
+                blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
                 blending = blend;
             }
-            gl.drawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
-        gl.disable(GL_BLEND);
+        glDisable(GL_BLEND);
     }
 
     void QuadsFrame()
     {
-        gl.clearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
-        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.disable(GL_DEPTH_TEST);
-        gl.enable(GL_BLEND);
-        gl.uniform2f(screenLocation, 2.0f / kWidth, 2.0f / kHeight);
+        glClearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glUniform2f(screenLocation, 2.0f / kWidth, 2.0f / kHeight);
         Layout(quadBuffer, sizeof(QuadVertex), 16, 20, 4);
         for (int q = 0; q < kQuads; ++q) {
-            const D3DCOLOR c = D3DCOLOR_ARGB(0x60, 255, 255 - q * 40, 128);
-            const float w = float(kWidth);
-            const float h = float(kHeight);
-            const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, c, 0, 0},
-                                        {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
-                                        {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
-                                        {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}};
-            gl.bufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-            gl.bindTexture(GL_TEXTURE_2D, textures[q & 1]);
-            gl.drawArrays(GL_TRIANGLE_FAN, 0, 4);
+            const std::array<QuadVertex, 4> quad = FullScreenQuad(q);
+            glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad.data(), GL_STREAM_DRAW);
+            glBindTexture(GL_TEXTURE_2D, textures[q & 1]);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         }
-        gl.disable(GL_BLEND);
+        glDisable(GL_BLEND);
     }
 
-    void Finish() { gl.finish(); }
+    void Finish() { glFinish(); }
 };
 
 void RunDirect(benchmark::State& state, void (DirectScene::*frame)())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win32/win32.h"
+#include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8.h"
 
 #include "engine/core/Base.h"
@@ -10,6 +11,11 @@
 #include "engine/core/PropertyContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/CommandLine.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Layer.h"
+#include "engine/core/EffectPlayer.h"
+#include "engine/core/ResourceManager.h"
+#include "engine/core/Resource.h"
 
 #include "engine/anim/EnvelopeKey.h"
 #include "engine/anim/Envelope.h"
@@ -23,3 +29,7 @@
 #include "engine/io/BufferStream.h"
 #include "engine/io/Archive.h"
 #include "engine/io/Compression.h"
+
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextureParam.h"
+#include "engine/render/TextureManager.h"

@@ -83,14 +83,22 @@ bool GLContext::CreateSdl(SDL_Window* window)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // SDL unloads its GL library, and with it every context, when its last GL window goes:
+    // holding a load of our own keeps the context valid while the device lives.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        std::fprintf(stderr, "d3d8: SDL_GL_LoadLibrary failed: %s\n", SDL_GetError());
+        return false;
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::fprintf(stderr, "d3d8: SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        SDL_GL_UnloadLibrary();
         return false;
     }
     m_Window = window;
+    m_WindowId = SDL_GetWindowID(window);
     m_SdlContext = context;
-    g_Current = nullptr;
+    g_Current = nullptr; // SDL made it current
     MakeCurrent();
     return true;
 }
@@ -107,47 +115,86 @@ void GLContext::SetUpDefaults()
 
 GLContext::~GLContext()
 {
-    if (g_Current == this)
+    if (g_Current == this) {
+        Release();
         g_Current = nullptr;
-    if (m_EglContext) {
-        eglMakeCurrent(g_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(g_EglDisplay, static_cast<EGLContext>(m_EglContext));
     }
+    if (m_EglContext)
+        eglDestroyContext(g_EglDisplay, static_cast<EGLContext>(m_EglContext));
     if (m_SdlContext) {
-        SDL_GL_MakeCurrent(m_Window, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SdlContext));
+        if (m_StandIn)
+            SDL_DestroyWindow(m_StandIn);
+        SDL_GL_UnloadLibrary();
     }
 }
 
+// Whoever was current lets go first: SDL remembers the context it made current and would not
+// make it current again after an EGL context of ours took its place, and GLX (SDL on X) does
+// not take over a thread on which an EGL context is current.
 void GLContext::MakeCurrent()
 {
-    if (g_Current == this)
+    // SDL lets go of a window's context when the window is destroyed.
+    const bool released = m_SdlContext && SDL_GL_GetCurrentContext() != m_SdlContext;
+    if (g_Current == this && !released)
         return;
-    if (m_EglContext)
+    if (g_Current)
+        g_Current->Release();
+    g_Current = nullptr;
+    if (m_EglContext) {
         eglMakeCurrent(g_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE,
                        static_cast<EGLContext>(m_EglContext));
-    else
-        SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_SdlContext));
+    } else if (SDL_GL_MakeCurrent(Drawable(), static_cast<SDL_GLContext>(m_SdlContext)) != 0) {
+        std::fprintf(stderr, "d3d8: SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
+        return;
+    }
     g_Current = this;
+}
+
+// The window the context is made current on: its own while it lives. A program that destroys
+// the window before it releases the device gets a hidden stand-in of the same kind, so the
+// device can go on working on its framebuffer objects (and showing nothing) until released.
+SDL_Window* GLContext::Drawable()
+{
+    if (WindowAlive())
+        return m_Window;
+    if (!m_StandIn)
+        m_StandIn = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    return m_StandIn;
+}
+
+void GLContext::Release() const
+{
+    if (m_EglContext)
+        eglMakeCurrent(g_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    else if (SDL_GL_GetCurrentContext() == m_SdlContext)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+}
+
+// SDL window identifiers are never reused, so a window found under the identifier is still
+// this context's window.
+bool GLContext::WindowAlive() const
+{
+    return m_Window && SDL_GetWindowFromID(m_WindowId) == m_Window;
 }
 
 void GLContext::DrawableSize(int* width, int* height) const
 {
     *width = 0;
     *height = 0;
-    if (m_Window)
+    if (WindowAlive())
         SDL_GL_GetDrawableSize(m_Window, width, height);
 }
 
 void GLContext::Swap()
 {
-    if (m_Window)
+    if (WindowAlive())
         SDL_GL_SwapWindow(m_Window);
 }
 
 bool GLContext::SetSwapInterval(int interval)
 {
-    if (!m_Window)
+    if (!WindowAlive())
         return false;
     MakeCurrent();
     return SDL_GL_SetSwapInterval(interval) == 0;

@@ -35,8 +35,13 @@ private:
     bool CreateEgl();
     bool CreateSdl(SDL_Window* window);
     void SetUpDefaults();
+    void Release() const;
+    bool WindowAlive() const;
+    SDL_Window* Drawable();
 
     SDL_Window* m_Window = nullptr;
+    unsigned int m_WindowId = 0;
+    SDL_Window* m_StandIn = nullptr;
     void* m_SdlContext = nullptr;
     void* m_EglContext = nullptr;
 };

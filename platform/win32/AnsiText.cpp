@@ -4,20 +4,28 @@
 
 namespace {
 
-// The code points of bytes 0x80-0x9F in Windows 1252; 0 where the byte is unassigned.
-const char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+// The code points of bytes 0x80-0x9F in Windows 1252. The five bytes 1252 leaves unassigned
+// keep the C1 control of their own value, as Windows' conversion to Unicode gives them.
+const char32_t kHighBytes[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+bool IsC1Control(char32_t codePoint)
+{
+    return codePoint >= 0x80 && codePoint < 0xA0;
+}
+
+// The 1252 byte of a code point; '?' for one without (the C1 controls of the unassigned bytes
+// included: they are not text).
 char AnsiByte(char32_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
     for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == codePoint)
+        if (!IsC1Control(kHighBytes[i]) && kHighBytes[i] == codePoint)
             return static_cast<char>(0x80 + i);
     }
     return '?';
@@ -55,6 +63,11 @@ int SequenceLength(unsigned char lead)
 
 namespace OrvaneWin32 {
 
+char32_t CodePointOfAnsi(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHighBytes[byte - 0x80] : byte;
+}
+
 std::string AnsiFromUtf8(std::string_view utf8)
 {
     std::string out;
@@ -90,11 +103,8 @@ std::string Utf8FromAnsi(std::string_view ansi)
 {
     std::string out;
     for (char c : ansi) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        char32_t codePoint = byte;
-        if (byte >= 0x80 && byte <= 0x9F)
-            codePoint = kHighControls[byte - 0x80] ? kHighControls[byte - 0x80] : U'?';
-        AppendUtf8(out, codePoint);
+        char32_t codePoint = CodePointOfAnsi(static_cast<unsigned char>(c));
+        AppendUtf8(out, IsC1Control(codePoint) ? U'?' : codePoint);
     }
     return out;
 }

@@ -7,6 +7,10 @@
 
 namespace OrvaneWin32 {
 
+// The Unicode code point of a Windows 1252 byte; the five unassigned bytes (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) give the C1 control of the same value.
+char32_t CodePointOfAnsi(unsigned char byte);
+
 // Characters without a 1252 byte become '?', as Windows' conversion writes them; malformed
 // UTF-8 bytes are skipped.
 std::string AnsiFromUtf8(std::string_view utf8);

@@ -933,3 +933,101 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
+
+// ---- Fonts and text (GDI) ----------------------------------------------------------------
+// This layer has no GDI: a LOGFONT is only the description that D3DXCreateFontIndirect reads,
+// and the DT_* flags are those of ID3DXFont::DrawText.
+#define LF_FACESIZE 32
+
+struct LOGFONTA {
+    LONG lfHeight;      // < 0: character (em) height in pixels; > 0: cell height; 0: default
+    LONG lfWidth;       // average character width; 0: the face's own aspect
+    LONG lfEscapement;  // tenths of degrees
+    LONG lfOrientation; // tenths of degrees
+    LONG lfWeight;      // 0..1000, FW_*
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily; // pitch in bits 0-1, family in bits 4-7
+    CHAR lfFaceName[LF_FACESIZE];
+};
+typedef LOGFONTA LOGFONT;
+typedef LOGFONTA* LPLOGFONTA;
+typedef LOGFONTA* LPLOGFONT;
+static_assert(sizeof(LOGFONTA) == 60);
+
+// Weights.
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_EXTRALIGHT 200
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_EXTRABOLD 800
+#define FW_HEAVY 900
+
+// Character sets.
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define OEM_CHARSET 255
+
+// Output and clipping precision.
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_STRING_PRECIS 1
+#define OUT_CHARACTER_PRECIS 2
+#define OUT_STROKE_PRECIS 3
+#define OUT_TT_PRECIS 4
+#define OUT_DEVICE_PRECIS 5
+#define OUT_RASTER_PRECIS 6
+#define OUT_TT_ONLY_PRECIS 7
+#define OUT_OUTLINE_PRECIS 8
+#define CLIP_DEFAULT_PRECIS 0
+
+// Quality.
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+#define NONANTIALIASED_QUALITY 3
+#define ANTIALIASED_QUALITY 4
+#define CLEARTYPE_QUALITY 5
+
+// Pitch (bits 0-1) and family (bits 4-7) of lfPitchAndFamily.
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+
+// DrawText formats.
+#define DT_TOP 0x00000000u
+#define DT_LEFT 0x00000000u
+#define DT_CENTER 0x00000001u
+#define DT_RIGHT 0x00000002u
+#define DT_VCENTER 0x00000004u
+#define DT_BOTTOM 0x00000008u
+#define DT_WORDBREAK 0x00000010u
+#define DT_SINGLELINE 0x00000020u
+#define DT_EXPANDTABS 0x00000040u
+#define DT_TABSTOP 0x00000080u
+#define DT_NOCLIP 0x00000100u
+#define DT_EXTERNALLEADING 0x00000200u
+#define DT_CALCRECT 0x00000400u
+#define DT_NOPREFIX 0x00000800u
+#define DT_INTERNAL 0x00001000u
+#define DT_EDITCONTROL 0x00002000u
+#define DT_PATH_ELLIPSIS 0x00004000u
+#define DT_END_ELLIPSIS 0x00008000u
+#define DT_MODIFYSTRING 0x00010000u
+#define DT_RTLREADING 0x00020000u
+#define DT_WORD_ELLIPSIS 0x00040000u

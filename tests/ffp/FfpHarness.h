@@ -1,9 +1,6 @@
 // A small headless renderer for the fixed-function pipeline tests: an EGL context, a 32-bit
 // colour target with depth, and Draw calls that feed vertices laid out by their FVF exactly
 // as the device does and let FixedFunctionCache::Prepare choose and feed the program.
-//
-// The test program is not linked against GL: the harness loads the few GL entry points it
-// uses through EGL.
 #pragma once
 
 #include "platform/d3d8/DeviceState.h"

@@ -24,6 +24,8 @@ void ReleaseAndClear(T*& object)
 
 } // namespace
 
+const D3DCOLOR Gallery::kBlendBars[4] = {0xFFFFFFFFu, 0x80FFA040u, 0x40606060u, 0x00000000u};
+
 const D3DFORMAT Gallery::kGradientFormats[4] = {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
                                                 D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
 
@@ -114,7 +116,7 @@ bool Gallery::CreateResources(std::string& error)
         m_Font = nullptr; // the gallery is drawn without labels then
 
     if (!m_Sphere.CreateSphere(m_Device, 16, 24) || !m_Plane.CreateGrid(m_Device, 24, 1, 1) ||
-        !m_Floor.CreateGrid(m_Device, 24, 4, 12)) {
+        !m_Floor.CreateGrid(m_Device, 24, 12, 12)) {
         error = "mesh buffers could not be made";
         return false;
     }
@@ -302,11 +304,10 @@ void Gallery::TexturedRect(const Area& area, float u0, float v0, float u1, float
 
 void Gallery::BlendBars(const Area& area)
 {
-    static const D3DCOLOR kBars[4] = {0xFFFFFFFFu, 0x80FFA040u, 0x40606060u, 0x00000000u};
     for (int i = 0; i < 4; ++i) {
         const float left = area.Left() + float(area.width * i / 4);
         const float right = area.Left() + float(area.width * (i + 1) / 4);
-        ScreenRect(left, area.Top(), right, area.Bottom(), kBars[i]);
+        ScreenRect(left, area.Top(), right, area.Bottom(), kBlendBars[i]);
     }
 }
 

@@ -110,14 +110,15 @@ public:
     // that.
     void TexturedRect(const Area& area, float u0, float v0, float u1, float v1,
                       D3DCOLOR topColour = 0xFFFFFFFFu, D3DCOLOR bottomColour = 0xFFFFFFFFu);
-    // Four vertical bars, white, orange, grey, black, with alpha 1, 0.5, 0.25, 0 (the
-    // background of the blending tiles).
+    // Four vertical bars of kBlendBars, left to right (the background of the blending tiles).
     void BlendBars(const Area& area);
+    // White, orange, grey, black, with alpha 1, 0.5, 0.25, 0.
+    static const D3DCOLOR kBlendBars[4];
 
     // ---- Shared meshes and textures ----
     const GalleryMesh& Sphere() const { return m_Sphere; }
     const GalleryMesh& Plane() const { return m_Plane; }     // 24 cells, uv 0..1
-    const GalleryMesh& Floor() const { return m_Floor; }     // 24 cells, uv 0..4 x 0..12
+    const GalleryMesh& Floor() const { return m_Floor; }     // 24 cells, uv 0..12
     IDirect3DTexture8* Checker() const { return m_Checker; } // 8 x 8, 2 x 2 squares
     IDirect3DTexture8* MipChecker() const { return m_MipChecker; } // 64 x 64, full chain
     IDirect3DTexture8* LevelColours() const { return m_LevelColours; }

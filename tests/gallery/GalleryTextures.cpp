@@ -45,7 +45,9 @@ Pattern RingsPattern(int size)
             const float dx = float(x) + 0.5f - centre;
             const float dy = float(y) + 0.5f - centre;
             const int ring = int(std::sqrt(dx * dx + dy * dy) / float(size) * 10.0f);
-            D3DCOLOR colour = (ring % 2 == 0) ? 0xFFF0D040u : 0xFF2040A0u;
+            const bool topLeft = dx < 0.0f && dy < 0.0f;
+            D3DCOLOR colour = (ring % 2 == 0) ? (topLeft ? 0xFF40D040u : 0xFFF0D040u)
+                                              : (topLeft ? 0xFF106020u : 0xFF2040A0u);
             if (x == size / 2 || y == size / 2)
                 colour = 0xFFE02020u;
             At(pattern, x, y) = colour;

@@ -16,7 +16,8 @@ struct Pattern {
 
 // Squares of `square` texels alternating between two colours, the top-left one `first`.
 Pattern CheckerPattern(int size, int square, D3DCOLOR first, D3DCOLOR second);
-// Concentric rings around the centre with a cross through it (for sphere mapping).
+// Concentric rings around the centre with a cross through it, green in the top-left quarter
+// and yellow and blue elsewhere (for sphere mapping).
 Pattern RingsPattern(int size);
 // A marker for addressing modes: a red top row, a green left column, a blue "F" on yellow.
 Pattern MarkerPattern(int size);

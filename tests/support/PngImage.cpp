@@ -45,6 +45,30 @@ bool ReadPng(const std::filesystem::path& file, RgbaImage& image)
     return ok;
 }
 
+RgbaImage ImageFromArgb(int width, int height, const std::uint32_t* argb, bool opaque)
+{
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+        const std::uint32_t color = argb[i];
+        image.pixels[i * 4 + 0] = static_cast<std::uint8_t>(color >> 16);
+        image.pixels[i * 4 + 1] = static_cast<std::uint8_t>(color >> 8);
+        image.pixels[i * 4 + 2] = static_cast<std::uint8_t>(color);
+        image.pixels[i * 4 + 3] = opaque ? 255 : static_cast<std::uint8_t>(color >> 24);
+    }
+    return image;
+}
+
+bool SaveTestImage(const std::string& name, const RgbaImage& image)
+{
+    const char* directory = std::getenv("ORV_TEST_IMAGES");
+    if (!directory || !*directory)
+        return true;
+    return WritePng(std::filesystem::path(directory) / (name + ".png"), image);
+}
+
 ImageDifference CompareImages(const RgbaImage& a, const RgbaImage& b, int tolerance)
 {
     ImageDifference difference;

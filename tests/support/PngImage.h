@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace OrvaneTest {
@@ -22,6 +23,14 @@ struct RgbaImage {
 
 bool WritePng(const std::filesystem::path& file, const RgbaImage& image);
 bool ReadPng(const std::filesystem::path& file, RgbaImage& image);
+
+// width x height D3DCOLOR values (0xAARRGGBB), rows top first, as an image; opaque sets every
+// alpha to 255 (for targets whose fourth byte is not alpha).
+RgbaImage ImageFromArgb(int width, int height, const std::uint32_t* argb, bool opaque = false);
+
+// Writes image to $ORV_TEST_IMAGES/<name>.png when that variable names a directory, for a
+// person to look at. False only when the file could not be written.
+bool SaveTestImage(const std::string& name, const RgbaImage& image);
 
 // The largest difference of any channel of any pixel, and how many pixels differ by more than
 // the tolerance. Images of different sizes differ everywhere.

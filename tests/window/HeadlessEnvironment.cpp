@@ -1,14 +1,8 @@
-// This test program runs headless whatever display its environment has: the variables go
-// before main, so before the window layer decides, once, whether there is a display.
-#include <cstdlib>
+// This test program runs headless whatever display its environment has.
+#include "tests/support/DisplayEnvironment.h"
 
 namespace {
 
-const bool g_Headless = [] {
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SDL_VIDEODRIVER");
-    return true;
-}();
+const bool g_Headless = (OrvaneTest::UseNoDisplay(), true);
 
 } // namespace

@@ -1,0 +1,211 @@
+#include "engine/render/TextureManager.h"
+
+#include "engine/render/RenderDevice.h"
+#include "platform/d3dx8/d3dx8.h"
+
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+namespace OrvaneEngine {
+
+TFastArray<IDirect3DTexture8, 100> CTextureManager::m_TextureList;
+
+namespace {
+
+// {DE0D2836-854E-48F6-9475-1B12CC36A23D}: the texture's file name.
+const GUID kFileNameGuid = {0xDE0D2836, 0x854E, 0x48F6,
+                            {0x94, 0x75, 0x1B, 0x12, 0xCC, 0x36, 0xA2, 0x3D}};
+
+using ImageLoader = void* (*)(const char* name, int* width, int* height, int alpha);
+
+// The extension of the file name: from the last dot after the last path separator, or "".
+const char* FileExtension(const char* name)
+{
+    const char* fileName = name;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\')
+            fileName = c + 1;
+    }
+    const char* dot = std::strrchr(fileName, '.');
+    return dot != nullptr ? dot : "";
+}
+
+ImageLoader LoaderFor(const char* name)
+{
+    const char* extension = FileExtension(name);
+    if (strcasecmp(extension, ".jpg") == 0)
+        return CTextureManager::LoadJPG;
+    if (strcasecmp(extension, ".tga") == 0)
+        return CTextureManager::LoadTGA;
+    return nullptr;
+}
+
+// A decoded image and its size, freed when it goes.
+template <typename Pixel>
+struct DecodedImage {
+    DecodedImage() = default;
+    DecodedImage(const DecodedImage&) = delete;
+    DecodedImage& operator=(const DecodedImage&) = delete;
+    ~DecodedImage() { delete[] pixels; }
+
+    bool Load(ImageLoader loader, const char* name, int alpha)
+    {
+        pixels = static_cast<Pixel*>(loader(name, &width, &height, alpha));
+        return pixels != nullptr && width > 0 && height > 0;
+    }
+
+    Pixel* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+D3DFORMAT TextureFormat(bool withAlpha, const CTextureParam& param)
+{
+    if (withAlpha)
+        return D3DFMT_A8R8G8B8;
+    return param.m_Quality == 1 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+}
+
+// Copies the image into the top level and, when asked, builds the lower levels from it.
+void FillTexture(IDirect3DTexture8* texture, const DecodedImage<DWORD>& image,
+                 const CTextureParam& param)
+{
+    IDirect3DSurface8* top = nullptr;
+    texture->GetSurfaceLevel(0, &top);
+    if (top != nullptr) {
+        D3DFORMAT source = CTextureManager::TextureGotAlphaChannel(texture) ? D3DFMT_A8R8G8B8
+                                                                           : D3DFMT_X8R8G8B8;
+        RECT area = {0, 0, image.width, image.height};
+        D3DXLoadSurfaceFromMemory(top, nullptr, nullptr, image.pixels, source,
+                                  UINT(image.width) * 4, nullptr, &area, param.m_Filter, 0);
+        top->Release();
+    }
+    if (param.m_Mipmaps > 1)
+        D3DXFilterTexture(texture, nullptr, D3DX_DEFAULT, param.m_MipmapFilter);
+}
+
+} // namespace
+
+IDirect3DTexture8* CTextureManager::Load(const char* name, const char* alphaName,
+                                         CTextureParam* param)
+{
+    if (name == nullptr)
+        return nullptr;
+    if (IDirect3DTexture8* cached = GetTexture(name)) {
+        cached->AddRef();
+        return cached;
+    }
+    ImageLoader loader = LoaderFor(name);
+    if (loader == nullptr || param == nullptr)
+        return nullptr;
+    DecodedImage<DWORD> image;
+    if (!image.Load(loader, name, 0))
+        return nullptr;
+
+    DecodedImage<unsigned char> alpha;
+    ImageLoader alphaLoader = alphaName != nullptr ? LoaderFor(alphaName) : nullptr;
+    bool withAlpha = alphaLoader != nullptr && alpha.Load(alphaLoader, alphaName, 1);
+    if (withAlpha)
+        Combine(image.pixels, image.width, image.height, alpha.pixels, alpha.width, alpha.height);
+
+    UINT levels = param->m_Mipmaps == 0 ? 1 : param->m_Mipmaps;
+    IDirect3DTexture8* texture = nullptr;
+    if (FAILED(D3DXCreateTexture(CRenderDevice::GetDirect3DDevice(), UINT(image.width),
+                                 UINT(image.height), levels, 0, TextureFormat(withAlpha, *param),
+                                 D3DPOOL_MANAGED, &texture)) ||
+        texture == nullptr)
+        return nullptr;
+    FillTexture(texture, image, *param);
+
+    SetTextureFileName(texture, name);
+    AddTexture(texture);
+    return texture;
+}
+
+IDirect3DTexture8* CTextureManager::Load(const char* name, CTextureParam* param)
+{
+    return Load(name, nullptr, param);
+}
+
+IDirect3DTexture8* CTextureManager::GetTexture(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    char stored[NAME_BUFFER_SIZE];
+    for (IDirect3DTexture8* texture : m_TextureList) {
+        if (ReadTextureFileName(texture, stored) && strcasecmp(stored, name) == 0)
+            return texture;
+    }
+    return nullptr;
+}
+
+IDirect3DTexture8* CTextureManager::GetTexture(int index)
+{
+    return m_TextureList.Get(index);
+}
+
+int CTextureManager::GetTextureCount()
+{
+    return m_TextureList.GetCount();
+}
+
+char* CTextureManager::GetTextureFileName(IDirect3DTexture8* texture, char* name)
+{
+    if (texture == nullptr || name == nullptr || !m_TextureList.Contains(texture))
+        return nullptr;
+    return ReadTextureFileName(texture, name) ? name : nullptr;
+}
+
+// The stored name into a NAME_BUFFER_SIZE buffer; false when there is none, it does not fit, or
+// it lacks its terminating zero.
+bool CTextureManager::ReadTextureFileName(IDirect3DTexture8* texture, char* name)
+{
+    DWORD size = NAME_BUFFER_SIZE;
+    if (FAILED(texture->GetPrivateData(kFileNameGuid, name, &size)) || size == 0)
+        return false;
+    return name[size - 1] == '\0';
+}
+
+bool CTextureManager::SetTextureFileName(IDirect3DTexture8* texture, const char* name)
+{
+    if (texture == nullptr || name == nullptr)
+        return false;
+    texture->SetPrivateData(kFileNameGuid, name, DWORD(std::strlen(name) + 1), 0);
+    return true;
+}
+
+void CTextureManager::AddTexture(IDirect3DTexture8* texture)
+{
+    if (texture == nullptr)
+        return;
+    texture->AddRef();
+    m_TextureList.Add(texture);
+}
+
+void CTextureManager::UnloadTextures()
+{
+    for (IDirect3DTexture8* texture : m_TextureList)
+        texture->Release();
+    // A fresh list, so that the capacity is the first one again.
+    std::destroy_at(&m_TextureList);
+    std::construct_at(&m_TextureList);
+}
+
+bool CTextureManager::TextureGotAlphaChannel(IDirect3DTexture8* texture)
+{
+    D3DSURFACE_DESC desc = {};
+    if (texture == nullptr || FAILED(texture->GetLevelDesc(0, &desc)))
+        return false;
+    switch (desc.Format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8R3G3B2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace OrvaneEngine
