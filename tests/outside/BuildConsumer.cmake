@@ -11,7 +11,8 @@ execute_process(
 if(NOT built EQUAL 0)
   message(FATAL_ERROR "the outside program does not compile against engine/orvcore.h")
 endif()
-execute_process(COMMAND ${OUT}/consumer RESULT_VARIABLE ran)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ORV_CONSUMER_DIR=${OUT} --unset=DISPLAY
+                        --unset=WAYLAND_DISPLAY ${OUT}/consumer RESULT_VARIABLE ran)
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "the outside program failed")
 endif()
