@@ -42,6 +42,21 @@ bool InitialiseEglDisplay()
     return true;
 }
 
+// SDL unloads its GL library, and with it every context made on it, when its last GL window
+// goes: a load of our own, taken with the first context on a window and kept until the process
+// ends, keeps a device's context valid if its window goes first, and spares a second device
+// the reload of the driver.
+bool HoldSdlGlLibrary()
+{
+    static bool held = false;
+    if (!held && SDL_GL_LoadLibrary(nullptr) != 0) {
+        std::fprintf(stderr, "d3d8: SDL_GL_LoadLibrary failed: %s\n", SDL_GetError());
+        return false;
+    }
+    held = true;
+    return true;
+}
+
 } // namespace
 
 GLContext* GLContext::Create(SDL_Window* window)
@@ -83,16 +98,11 @@ bool GLContext::CreateSdl(SDL_Window* window)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // SDL unloads its GL library, and with it every context, when its last GL window goes:
-    // holding a load of our own keeps the context valid while the device lives.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        std::fprintf(stderr, "d3d8: SDL_GL_LoadLibrary failed: %s\n", SDL_GetError());
+    if (!HoldSdlGlLibrary())
         return false;
-    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::fprintf(stderr, "d3d8: SDL_GL_CreateContext failed: %s\n", SDL_GetError());
-        SDL_GL_UnloadLibrary();
         return false;
     }
     m_Window = window;
@@ -121,12 +131,10 @@ GLContext::~GLContext()
     }
     if (m_EglContext)
         eglDestroyContext(g_EglDisplay, static_cast<EGLContext>(m_EglContext));
-    if (m_SdlContext) {
+    if (m_SdlContext)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SdlContext));
-        if (m_StandIn)
-            SDL_DestroyWindow(m_StandIn);
-        SDL_GL_UnloadLibrary();
-    }
+    if (m_StandIn)
+        SDL_DestroyWindow(m_StandIn);
 }
 
 // Whoever was current lets go first: SDL remembers the context it made current and would not

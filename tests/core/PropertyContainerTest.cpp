@@ -2,6 +2,7 @@
 
 #include "engine/anim/Envelope.h"
 #include "engine/anim/EnvelopeKey.h"
+#include "tests/core/ProbeEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ using OrvaneEngine::CEnvelope;
 using OrvaneEngine::CEnvelopeKey;
 using OrvaneEngine::CProperty;
 using OrvaneEngine::CPropertyContainer;
+using OrvaneTest::CProbeEnvelope;
 
 namespace {
 
@@ -31,21 +33,6 @@ float ReadFloat(const CProperty* property, int index = 0)
     property->GetChannel(index, &value, 0);
     return value;
 }
-
-// A constant envelope that counts its destruction.
-class CProbeEnvelope : public CEnvelope {
-public:
-    CProbeEnvelope(float value, int* destructions) : m_Destructions(destructions)
-    {
-        CEnvelopeKey* key = new CEnvelopeKey();
-        key->SetChannel(value);
-        AddKey(key);
-    }
-    ~CProbeEnvelope() override { ++*m_Destructions; }
-
-private:
-    int* m_Destructions;
-};
 
 // A container laid out as an effect declares its properties.
 class PropertyContainerTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Envelope.h"
 #include "engine/anim/EnvelopeKey.h"
+#include "tests/core/ProbeEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 using OrvaneEngine::CEnvelope;
 using OrvaneEngine::CEnvelopeKey;
 using OrvaneEngine::CProperty;
+using OrvaneTest::CProbeEnvelope;
 
 namespace {
 
@@ -90,22 +92,6 @@ CEnvelope* RampEnvelope()
     envelope->AddKey(last);
     return envelope;
 }
-
-// A constant envelope that counts its destruction and shows whether it was evaluated.
-class CProbeEnvelope : public CEnvelope {
-public:
-    CProbeEnvelope(float value, int* destructions) : m_Destructions(destructions)
-    {
-        CEnvelopeKey* key = new CEnvelopeKey();
-        key->SetChannel(value);
-        AddKey(key);
-    }
-    ~CProbeEnvelope() override { ++*m_Destructions; }
-    float LastValue() const { return m_LastValue; }  // 0 until the first Eval
-
-private:
-    int* m_Destructions;
-};
 
 // ---- Construction --------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // equation.
 #include "DeviceFixture.h"
 
+#include "tests/support/CompareFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,18 +24,8 @@ protected:
 // The depth buffer holds 0.5; a rectangle at depth z passes when z <func> 0.5.
 TEST_F(OutputMergerTest, DepthTestWithEveryCompareFunction)
 {
-    struct Case {
-        D3DCMPFUNC func;
-        bool less;  // z = 0.25 passes
-        bool equal; // z = 0.5 passes
-        bool more;  // z = 0.75 passes
-    } cases[] = {
-        {D3DCMP_NEVER, false, false, false},    {D3DCMP_LESS, true, false, false},
-        {D3DCMP_EQUAL, false, true, false},     {D3DCMP_LESSEQUAL, true, true, false},
-        {D3DCMP_GREATER, false, false, true},   {D3DCMP_NOTEQUAL, true, false, true},
-        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
-    };
-    for (const Case& c : cases) {
+    // Rectangles at z = 0.25 (less), 0.5 (equal) and 0.75 (greater).
+    for (const OrvaneTest::CompareFunctionCase& c : OrvaneTest::kCompareFunctionCases) {
         m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.5f, 0);
         m_Device->SetRenderState(D3DRS_ZFUNC, c.func);
         m_Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE); // keep 0.5 for all three
@@ -43,7 +35,7 @@ TEST_F(OutputMergerTest, DepthTestWithEveryCompareFunction)
         const std::vector<std::uint32_t> pixels = ReadTarget();
         EXPECT_EQ(pixels[20 * 64 + 8] == 0xFFFF0000u, c.less) << "func " << c.func;
         EXPECT_EQ(pixels[20 * 64 + 24] == 0xFFFF0000u, c.equal) << "func " << c.func;
-        EXPECT_EQ(pixels[20 * 64 + 40] == 0xFFFF0000u, c.more) << "func " << c.func;
+        EXPECT_EQ(pixels[20 * 64 + 40] == 0xFFFF0000u, c.greater) << "func " << c.func;
     }
 }
 

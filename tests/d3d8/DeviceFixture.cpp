@@ -34,6 +34,16 @@ void DeviceTest::DrawScreenRect(float left, float top, float right, float bottom
     EXPECT_EQ(m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
 }
 
+void DeviceTest::DrawTexturedScreenRect(float right, float bottom, float uMax, float vMax)
+{
+    const TexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1.0f, 0xFFFFFFFFu, 0, 0},
+                                          {right, 0, 0.5f, 1.0f, 0xFFFFFFFFu, uMax, 0},
+                                          {right, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, uMax, vMax},
+                                          {0, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, 0, vMax}};
+    m_Device->SetVertexShader(kTexturedScreenFvf);
+    EXPECT_EQ(m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
+}
+
 void DeviceTest::PlainStates()
 {
     m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);

@@ -42,6 +42,9 @@ protected:
     // A pre-transformed rectangle from (left, top) to (right, bottom) in pixels, at depth z.
     void DrawScreenRect(float left, float top, float right, float bottom, D3DCOLOR color,
                         float z = 0.5f);
+    // A white pre-transformed rectangle from (0, 0) to (right, bottom) with texture
+    // coordinates from (0, 0) to (uMax, vMax).
+    void DrawTexturedScreenRect(float right, float bottom, float uMax = 1.0f, float vMax = 1.0f);
 
     // States that make untransformed draws simple: no lighting, no culling.
     void PlainStates();

@@ -341,12 +341,7 @@ TEST_F(ResourceTest, BoundObjectsSurviveTheirLastRelease)
     EXPECT_EQ(bound->Release(), 1u);
     EXPECT_EQ(texture->Release(), 0u); // still bound: the texture lives on
 
-    const TexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                                          {16, 0, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
-                                          {16, 16, 0.5f, 1, 0xFFFFFFFFu, 1, 1},
-                                          {0, 16, 0.5f, 1, 0xFFFFFFFFu, 0, 1}};
-    m_Device->SetVertexShader(kTexturedScreenFvf);
-    m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+    DrawTexturedScreenRect(16, 16);
     EXPECT_EQ(PixelAt(8, 8), 0xFF00FF00u);
     m_Device->SetTexture(0, nullptr); // now it goes
 }
@@ -521,7 +516,6 @@ TEST_F(ResourceTest, ManagedTexturePixelsRoundTrip)
         {D3DFMT_A1R5G5B5, 2, 0x801Fu, 0xFF0000FFu},
         {D3DFMT_A4R4G4B4, 2, 0xFF0Fu, 0xFFFF00FFu},
     };
-    m_Device->SetVertexShader(kTexturedScreenFvf);
     for (const Case& c : cases) {
         IDirect3DTexture8* texture = nullptr;
         ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, &texture),
@@ -541,11 +535,7 @@ TEST_F(ResourceTest, ManagedTexturePixelsRoundTrip)
         EXPECT_EQ(back, c.texel) << c.format;
 
         m_Device->SetTexture(0, texture);
-        const TexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                                              {16, 0, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
-                                              {16, 16, 0.5f, 1, 0xFFFFFFFFu, 1, 1},
-                                              {0, 16, 0.5f, 1, 0xFFFFFFFFu, 0, 1}};
-        m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+        DrawTexturedScreenRect(16, 16);
         EXPECT_TRUE(ColorNear(PixelAt(8, 8), c.drawn, 1, false)) << c.format;
         m_Device->SetTexture(0, nullptr);
         texture->Release();

@@ -147,12 +147,7 @@ TEST_F(TargetTest, RenderToTextureRoundTrip)
 
     ASSERT_EQ(m_Device->SetRenderTarget(back, backDepth), D3D_OK);
     m_Device->SetTexture(0, texture);
-    const TexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                                          {32, 0, 0.5f, 1, 0xFFFFFFFFu, 1, 0},
-                                          {32, 32, 0.5f, 1, 0xFFFFFFFFu, 1, 1},
-                                          {0, 32, 0.5f, 1, 0xFFFFFFFFu, 0, 1}};
-    m_Device->SetVertexShader(kTexturedScreenFvf);
-    m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+    DrawTexturedScreenRect(32, 32);
     SaveTarget("render_to_texture");
     EXPECT_EQ(PixelAt(16, 4), 0xFFFF0000u);
     EXPECT_EQ(PixelAt(16, 28), 0xFF0000FFu);
@@ -230,18 +225,13 @@ TEST_F(TargetTest, AddressModesWrapAndClamp)
     static_cast<DWORD*>(locked.pBits)[1] = 0xFF0000FFu;
     texture->UnlockRect(0);
     m_Device->SetTexture(0, texture);
-    const TexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                                          {64, 0, 0.5f, 1, 0xFFFFFFFFu, 2, 0},
-                                          {64, 48, 0.5f, 1, 0xFFFFFFFFu, 2, 1},
-                                          {0, 48, 0.5f, 1, 0xFFFFFFFFu, 0, 1}};
-    m_Device->SetVertexShader(kTexturedScreenFvf);
     struct Case {
         DWORD address;
         std::uint32_t at40; // u = 1.25: wrapped texel 0, clamped texel 1
     } cases[] = {{D3DTADDRESS_WRAP, 0xFFFF0000u}, {D3DTADDRESS_CLAMP, 0xFF0000FFu}};
     for (const Case& c : cases) {
         m_Device->SetTextureStageState(0, D3DTSS_ADDRESSU, c.address);
-        m_Device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]);
+        DrawTexturedScreenRect(64, 48, 2.0f, 1.0f);
         EXPECT_EQ(PixelAt(4, 20), 0xFFFF0000u);
         EXPECT_EQ(PixelAt(40, 20), c.at40) << "address " << c.address;
     }

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -179,8 +179,10 @@ public:
     }
 
     // What the window shows: its GL framebuffer read back (after a Present the device's
-    // context is current), flipped so that row 0 is the window's top row. The GL bindings
-    // the device expects are put back afterwards.
+    // context is current), flipped so that row 0 is the window's top row. Mesa's software
+    // drivers keep the back buffer's contents through a swap (and cannot read an X window's
+    // front buffer), so the back buffer holds the frame just presented. The GL bindings the
+    // device expects are put back afterwards.
     Frame WindowContents()
     {
         Frame frame;
@@ -194,10 +196,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         GLint readBuffer = 0;
         glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-        GLboolean doubleBuffered = GL_FALSE;
-        glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-        // After the swap a double-buffered window shows its front buffer.
-        glReadBuffer(doubleBuffered ? GL_FRONT : GL_BACK);
+        glReadBuffer(GL_BACK);
         std::vector<D3DCOLOR> rows(std::size_t(frame.width) * frame.height);
         glReadPixels(0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      rows.data());
@@ -345,8 +344,12 @@ TEST_F(WindowDeviceTest, PresentScalesTheFrameToAResizedWindow)
         EXPECT_EQ(client.right, size.width);
         EXPECT_EQ(client.bottom, size.height);
 
-        device.Draw(kPicture);
-        ASSERT_EQ(device.Present(), D3D_OK);
+        // On X the GL drawable follows a resize at the swap after the server made it: the
+        // frame of the new size is the second.
+        for (int frame = 0; frame < 2; ++frame) {
+            device.Draw(kPicture);
+            ASSERT_EQ(device.Present(), D3D_OK);
+        }
         // The back buffer and the front buffer keep the device's size.
         EXPECT_TRUE(ShowsExactly(device.FrontBuffer(), kPicture));
         const Frame window = device.WindowContents();

@@ -63,6 +63,15 @@ private:
     unsigned char m_FakeTextures[8] = {}; // stand-ins for bound IDirect3DBaseTexture8 objects
 };
 
+// A pre-transformed vertex with both colours and one texture coordinate set.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD diffuse;
+    DWORD specular;
+    float u, v;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
+
 // Colour helpers.
 int Red(DWORD argb);
 int Green(DWORD argb);

@@ -1,6 +1,7 @@
 // Fog, pre-transformed vertices, shading, alpha test, texture coordinates and point sprites
 // drawn through the generated programs and compared with the Direct3D formulas.
 #include "tests/ffp/FfpHarness.h"
+#include "tests/support/CompareFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@ namespace {
 
 using FfpTest::ColourNear;
 using FfpTest::FloatBits;
+using FfpTest::kScreenFvf;
+using FfpTest::ScreenVertex;
 using FfpTest::ToByte;
 
 struct ColourVertex {
@@ -17,14 +20,6 @@ struct ColourVertex {
     DWORD diffuse;
 };
 constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD diffuse;
-    DWORD specular;
-    float u, v;
-};
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
 struct TexturedVertex {
     float x, y, z;
@@ -229,16 +224,8 @@ TEST_F(PipelineTest, AlphaTestFunctions)
     tss(0)[D3DTSS_COLOROP] = D3DTOP_DISABLE;
     rs()[D3DRS_ALPHATESTENABLE] = TRUE;
     rs()[D3DRS_ALPHAREF] = 0x180; // only the low 8 bits count: 0x80
-    struct Case {
-        DWORD func;
-        bool less, equal, greater; // drawn for alpha 0x7F, 0x80, 0x81
-    } cases[] = {
-        {D3DCMP_NEVER, false, false, false},    {D3DCMP_LESS, true, false, false},
-        {D3DCMP_EQUAL, false, true, false},     {D3DCMP_LESSEQUAL, true, true, false},
-        {D3DCMP_GREATER, false, false, true},   {D3DCMP_NOTEQUAL, true, false, true},
-        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
-    };
-    for (const Case& c : cases) {
+    // Drawn with alpha 0x7F (less), 0x80 (equal) and 0x81 (greater).
+    for (const OrvaneTest::CompareFunctionCase& c : OrvaneTest::kCompareFunctionCases) {
         rs()[D3DRS_ALPHAFUNC] = c.func;
         const bool expected[3] = {c.less, c.equal, c.greater};
         for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,8 @@
 namespace {
 
 using FfpTest::ColourNear;
+using FfpTest::kScreenFvf;
+using FfpTest::ScreenVertex;
 using FfpTest::ToByte;
 
 struct Colour {
@@ -30,14 +32,6 @@ const DWORD kDiffuse = D3DCOLOR_ARGB(204, 153, 102, 51);
 const DWORD kTexture = D3DCOLOR_ARGB(128, 128, 191, 64);
 const DWORD kFactor = D3DCOLOR_ARGB(102, 51, 77, 230);
 const DWORD kSpecular = D3DCOLOR_ARGB(179, 26, 51, 77);
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD diffuse;
-    DWORD specular;
-    float u, v;
-};
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
 // The value of an argument (source and modifiers) in stage 0 (CURRENT = DIFFUSE, TEMP = 0).
 Colour Argument(DWORD arg)

@@ -1,6 +1,7 @@
 #include "engine/io/Archive.h"
 
 #include "engine/io/RarReader.h"
+#include "tests/io/StreamExpect.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,6 @@
 using namespace OrvaneEngine;
 
 namespace {
-
-constexpr DWORD ERROR_RESULT = 0xFFFFFFFFu;
-
-void ExpectNoMember(CArchive& archive)
-{
-    char buffer[8] = {'k', 'e', 'e', 'p'};
-    EXPECT_EQ(archive.GetSize(), ERROR_RESULT);
-    EXPECT_EQ(archive.GetPosition(), ERROR_RESULT);
-    EXPECT_EQ(archive.SetPosition(0, 1), ERROR_RESULT);
-    EXPECT_EQ(archive.Read(buffer, 4), ERROR_RESULT);
-    EXPECT_EQ(archive.Write(buffer, 4), ERROR_RESULT);
-    EXPECT_TRUE(archive.Eof());
-    DWORD size = 1234;
-    EXPECT_EQ(archive.Load(&size), nullptr);
-    EXPECT_EQ(size, 1234u);
-    EXPECT_EQ(std::string(buffer, 4), "keep");
-}
 
 TEST(ArchiveEmptyTest, HasNoFilesAndNoMember)
 {
@@ -42,11 +26,11 @@ TEST(ArchiveEmptyTest, HasNoFilesAndNoMember)
     EXPECT_FALSE(archive.CreateFileA("anything.txt"));
     EXPECT_FALSE(archive.CreateFileA(""));
     EXPECT_FALSE(archive.CreateFileA(nullptr));
-    ExpectNoMember(archive);
+    OrvaneTest::ExpectEveryOperationFails(archive);
 
     archive.CloseFile();
     archive.Close();
-    ExpectNoMember(archive);
+    OrvaneTest::ExpectEveryOperationFails(archive);
 }
 
 TEST(ArchiveEmptyTest, CreateFailsWhenNothingIsListed)
@@ -72,7 +56,7 @@ TEST(ArchiveEmptyTest, CreateFailsWhenNothingIsListed)
         EXPECT_FALSE(archive.Create(c.path, c.password, c.offset)) << (c.path ? c.path : "null");
         EXPECT_EQ(archive.GetFileCount(), 0);
         EXPECT_FALSE(archive.CreateFileA("not-an-archive.bin"));
-        ExpectNoMember(archive);
+        OrvaneTest::ExpectEveryOperationFails(archive);
 
         CArchive constructed(c.path, c.password, c.offset);
         EXPECT_EQ(constructed.GetFileCount(), 0);

@@ -1,6 +1,7 @@
 #include "engine/io/File.h"
 
 #include "engine/io/Archive.h"
+#include "tests/io/StreamExpect.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,38 +115,23 @@ TEST_F(FileTest, AccessBitsDecideWhatTheHandleMayDo)
     EXPECT_EQ(DiskContents("data.bin"), "abcd456789!");
 }
 
-void ExpectClosedResults(CFile& file)
-{
-    char out[4] = {'k', 'e', 'e', 'p'};
-    EXPECT_EQ(file.GetSize(), ERROR_RESULT);
-    EXPECT_EQ(file.GetPosition(), ERROR_RESULT);
-    EXPECT_EQ(file.SetPosition(0, 1), ERROR_RESULT);
-    EXPECT_EQ(file.Read(out, 4), ERROR_RESULT);
-    EXPECT_EQ(file.Write(out, 4), ERROR_RESULT);
-    EXPECT_TRUE(file.Eof());
-    DWORD size = 1234;
-    EXPECT_EQ(file.Load(&size), nullptr);
-    EXPECT_EQ(size, 1234u);
-    EXPECT_EQ(std::string(out, 4), "keep");
-}
-
 TEST_F(FileTest, ClosedFileReportsErrors)
 {
     m_Dir.WriteFile("data.bin", DIGITS);
     CFile never;
-    ExpectClosedResults(never);
+    OrvaneTest::ExpectEveryOperationFails(never);
 
     CFile failed(PathOf("missing.bin").c_str(), 5);
-    ExpectClosedResults(failed);
+    OrvaneTest::ExpectEveryOperationFails(failed);
 
     CFile closed(PathOf("data.bin").c_str(), 5);
     ASSERT_EQ(closed.GetSize(), 10u);
     closed.Close();
-    ExpectClosedResults(closed);
+    OrvaneTest::ExpectEveryOperationFails(closed);
 
     CFile reopened(PathOf("data.bin").c_str(), 5);
     EXPECT_FALSE(reopened.Create(PathOf("missing.bin").c_str(), 5));
-    ExpectClosedResults(reopened);
+    OrvaneTest::ExpectEveryOperationFails(reopened);
 }
 
 TEST_F(FileTest, ReadAndWriteRefuseNullBuffersAndZeroCounts)
@@ -305,7 +291,7 @@ TEST_F(FileTest, WithAnArchiveInstalledDiskFilesAreNotOpened)
 
     CFile file;
     EXPECT_FALSE(file.Create(PathOf("data.bin").c_str(), 5));
-    ExpectClosedResults(file);
+    OrvaneTest::ExpectEveryOperationFails(file);
     EXPECT_FALSE(file.Create(PathOf("new.bin").c_str(), 2 | 8));
     EXPECT_FALSE(Exists("new.bin"));
 

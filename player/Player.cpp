@@ -1,0 +1,272 @@
+#include "player/Player.h"
+
+#include "player/DebugFont.h"
+
+#include <strings.h>
+
+namespace OrvaneEngine {
+
+namespace {
+
+// Appends to a plain array whose length is its count: a new array one longer, the old entries
+// copied, the new one last.
+template <class T>
+void AppendToArray(int& count, T*& array, T entry)
+{
+    T* grown = new T[count + 1];
+    for (int i = 0; i < count; ++i)
+        grown[i] = array[i];
+    grown[count] = entry;
+    delete[] array;
+    array = grown;
+    ++count;
+}
+
+// Releases every object of the list in order and frees the array.
+template <class T>
+void ReleaseAll(int& count, T**& array)
+{
+    for (int i = 0; i < count; ++i)
+        array[i]->Release();
+    delete[] array;
+    array = nullptr;
+    count = 0;
+}
+
+bool SameName(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+template <class T>
+T* FindByName(int count, T** array, const char* name)
+{
+    for (int i = 0; i < count; ++i) {
+        if (SameName(array[i]->GetName(), name))
+            return array[i];
+    }
+    return nullptr;
+}
+
+template <class T>
+T At(int count, T* array, int index)
+{
+    return index >= 0 && index < count ? array[index] : T{};
+}
+
+} // namespace
+
+float CPlayer::m_FramesPerSecond = 0.0f;
+int CPlayer::m_ScreenshotNumber = 0;
+
+CPlayer::CPlayer() = default;
+
+CPlayer::~CPlayer()
+{
+    delete m_DebugFont;
+    m_DebugFont = nullptr;
+    if (m_Timer) {
+        m_Timer->Release();
+        m_Timer = nullptr;
+    }
+    ReleaseAll(m_ResourceCount, m_Resources);
+    ReleaseAll(m_ManagerCount, m_Managers);
+    ReleaseAll(m_EffectCount, m_Effects);
+    ReleaseAll(m_LayerCount, m_Layers);
+    // The archive's members were read by the resources; nothing of the plug-ins is left that
+    // could read more.
+    if (m_ArchiveAttached) {
+        CFile::SetArchive(nullptr);
+        m_ArchiveAttached = false;
+    }
+    for (int i = 0; i < m_ModuleCount; ++i)
+        FreeLibrary(m_Modules[i]);
+    delete[] m_Modules;
+    m_Modules = nullptr;
+    m_ModuleCount = 0;
+    // The configuration frees its strings and the render device closes as members and bases
+    // are destroyed, in that order.
+}
+
+bool CPlayer::Init(const char* text, DWORD size)
+{
+    if (!text || size == 0)
+        return false;
+    if (!ReadConfig(text, size))
+        return false;
+    if (!CreateDevice())
+        return false;
+    if (m_Config.debugFont)
+        CreateDebugFont();
+    LoadPlugins();
+    if (m_Config.archive && !AttachArchive())
+        return false;
+    if (m_InitPlayerHook)
+        m_InitPlayerHook(this);
+    if (!LoadTimeline(text, size))
+        return false;
+    m_Timer = new CTimer();
+    // The music comes with the sound device.
+    InitializeEffects();
+    return true;
+}
+
+bool CPlayer::CreateDevice()
+{
+    const int adapter = m_Config.videoAutodetect ? -1 : m_Config.videoAdapter;
+    int flags = 0;
+    if (m_Config.fullscreen == 0)
+        flags += RENDERDEVICE_WINDOWED;
+    if (m_Config.vsync)
+        flags += RENDERDEVICE_VSYNC;
+    if (m_Config.bitsPerPixel == 32)
+        flags += RENDERDEVICE_BACKBUFFER_X8R8G8B8;
+    else if (m_Config.bitsPerPixel == 16)
+        flags += RENDERDEVICE_BACKBUFFER_R5G6B5;
+    return Create(adapter, m_Config.width, m_Config.height, flags, m_Config.title, nullptr) != 0;
+}
+
+void CPlayer::CreateDebugFont()
+{
+    m_DebugFont = new CDebugFont(GetDirect3DDevice(), m_Config.debugFont);
+}
+
+bool CPlayer::AttachArchive()
+{
+    CArchive* archive = new CArchive();
+    if (!archive->Create(m_Config.archive, m_Config.archivePassword,
+                         static_cast<DWORD>(m_Config.archiveOffset))) {
+        archive->Release();
+        return false;
+    }
+    CFile::SetArchive(archive);
+    archive->Release();
+    m_ArchiveAttached = true;
+    return true;
+}
+
+// InitEffect sees 0 .. total - 1, each just before the matching effect is initialised.
+void CPlayer::InitializeEffects()
+{
+    int total = 0;
+    for (int i = 0; i < m_LayerCount; ++i)
+        total += m_Layers[i]->GetEffectCount();
+
+    int index = 0;
+    for (int i = 0; i < m_LayerCount; ++i) {
+        CLayer* layer = m_Layers[i];
+        for (int j = 0; j < layer->GetEffectCount(); ++j) {
+            if (m_InitEffectHook)
+                m_InitEffectHook(total, index);
+            layer->GetEffect(j)->Initialize();
+            ++index;
+        }
+    }
+}
+
+CEffect* CPlayer::FindEffect(const char* name)
+{
+    return FindByName(m_EffectCount, m_Effects, name);
+}
+
+CResourceManager* CPlayer::FindResourceManager(const char* name)
+{
+    return FindByName(m_ManagerCount, m_Managers, name);
+}
+
+CResource* CPlayer::GetResource(int id)
+{
+    for (int i = 0; i < m_ResourceCount; ++i) {
+        if (m_Resources[i]->GetId() == id)
+            return m_Resources[i];
+    }
+    return nullptr;
+}
+
+CSoundDevice* CPlayer::GetSoundDevice()
+{
+    return m_SoundDevice;
+}
+
+CSound* CPlayer::GetMusic()
+{
+    return m_Music;
+}
+
+void CPlayer::AppendLayer(CLayer* layer)
+{
+    if (!layer)
+        return;
+    layer->AddRef();
+    AppendToArray(m_LayerCount, m_Layers, layer);
+}
+
+void CPlayer::AppendEffect(CEffect* effect)
+{
+    if (!effect)
+        return;
+    effect->AddRef();
+    AppendToArray(m_EffectCount, m_Effects, effect);
+}
+
+void CPlayer::AppendManager(CResourceManager* manager)
+{
+    if (!manager)
+        return;
+    manager->AddRef();
+    AppendToArray(m_ManagerCount, m_Managers, manager);
+}
+
+void CPlayer::AppendResource(CResource* resource)
+{
+    if (resource)
+        AppendToArray(m_ResourceCount, m_Resources, resource);
+}
+
+void CPlayer::AppendModule(HMODULE module)
+{
+    if (module)
+        AppendToArray(m_ModuleCount, m_Modules, module);
+}
+
+CLayer* CPlayer::GetLayer(int index) const
+{
+    return At(m_LayerCount, m_Layers, index);
+}
+
+CEffect* CPlayer::GetEffect(int index) const
+{
+    return At(m_EffectCount, m_Effects, index);
+}
+
+CResourceManager* CPlayer::GetManager(int index) const
+{
+    return At(m_ManagerCount, m_Managers, index);
+}
+
+CResource* CPlayer::GetResourceAt(int index) const
+{
+    return At(m_ResourceCount, m_Resources, index);
+}
+
+HMODULE CPlayer::GetModule(int index) const
+{
+    return At(m_ModuleCount, m_Modules, index);
+}
+
+float CPlayer::GetMaxTime() const
+{
+    return m_Config.maxTime;
+}
+
+float CPlayer::GetTimelineEnd() const
+{
+    float end = 0.0f;
+    for (int i = 0; i < m_LayerCount; ++i) {
+        if (m_Layers[i]->GetEndTime() > end)
+            end = m_Layers[i]->GetEndTime();
+    }
+    return end;
+}
+
+} // namespace OrvaneEngine

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "engine/orvcore.h"
+#include "player/PlayerConfig.h"
+
+namespace OrvaneEngine {
+
+class CDebugFont;
+
+// The optional hooks of the main plug-in (the one the script names as "maindll").
+typedef void (*InitEffectHook)(int total, int index);
+typedef void (*InitPlayerHook)(CEffectPlayer* player);
+typedef void (*ExitPlayerHook)();
+
+// The player: the effect player of a demo. It owns the window and the device (as a
+// CRenderDevice), the plug-in libraries and their prototypes, the timeline built from the script,
+// the demo clock and the overlay font.
+//
+//     CPlayer* player = new CPlayer;
+//     if (player->Init(text, size))
+//         player->Run();
+//     player->Release();        // teardown, also after a failed Init
+//
+// A tool that drives frames itself calls StartPlayback, then RenderFrame as often as it likes
+// (replacing the clock through OrvSetCounterSource), then FinishPlayback.
+class CPlayer : public CEffectPlayer {
+public:
+    CPlayer();
+
+    // Configuration, window and device, debug font, plug-ins, archive, InitPlayer hook,
+    // timeline, clock, effect initialisation; false at the first step that fails. text is the
+    // whole script file.
+    bool Init(const char* text, DWORD size);
+
+    // The main loop: StartPlayback, RenderFrame until quit is set (a key, the window closed,
+    // or the time limit), FinishPlayback.
+    void Run();
+    // Starts the clock, resets the demo time and the frame-rate sample, hides the cursor.
+    void StartPlayback();
+    // One frame: the layers, the message pump, the clock, the frame rate, the overlay, Present.
+    // While paused only the message pump.
+    void RenderFrame();
+    // Calls the main plug-in's ExitPlayer hook, if any.
+    void FinishPlayback();
+
+    // Script sections, implemented beside the configuration and the timeline loader.
+    bool ReadConfig(const char* text, DWORD size);
+    bool LoadTimeline(const char* text, DWORD size);
+    // Loads every "*.fx" plug-in of the current directory and registers its prototypes.
+    void LoadPlugins();
+
+    // Keys: F1/F2 seek by a second, F3 pauses, F4/F5 save screenshots, any other key quits;
+    // closing the window quits.
+    LRESULT MessageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Seek(float seconds);  // ignored while paused; time stays at or above 0
+    void TogglePause();
+    void SaveScreenshot(int quality);  // "screen_<n>.jpg" in the current directory
+
+    // CEffectPlayer: borrowed pointers, first match in registration or creation order.
+    CEffect* FindEffect(const char* name) override;
+    CResourceManager* FindResourceManager(const char* name) override;
+    CResource* GetResource(int id) override;
+    CSoundDevice* GetSoundDevice() override;
+    CSound* GetMusic() override;
+
+    // The lists. Appending null does nothing. Layers, effect and manager prototypes take a
+    // reference; the resource list takes over the caller's reference; modules are plain handles.
+    void AppendLayer(CLayer* layer);
+    void AppendEffect(CEffect* effect);
+    void AppendManager(CResourceManager* manager);
+    void AppendResource(CResource* resource);
+    void AppendModule(HMODULE module);
+
+    int GetLayerCount() const { return m_LayerCount; }
+    CLayer* GetLayer(int index) const;  // borrowed; null when out of range
+    int GetEffectCount() const { return m_EffectCount; }
+    CEffect* GetEffect(int index) const;
+    int GetManagerCount() const { return m_ManagerCount; }
+    CResourceManager* GetManager(int index) const;
+    int GetResourceCount() const { return m_ResourceCount; }
+    CResource* GetResourceAt(int index) const;
+    int GetModuleCount() const { return m_ModuleCount; }
+    HMODULE GetModule(int index) const;
+
+    CPlayerConfig& GetConfig() { return m_Config; }
+    const CPlayerConfig& GetConfig() const { return m_Config; }
+
+    // Demo time in seconds: the sum of the clock's deltas plus the seeks.
+    float GetTime() const { return m_Time; }
+    // The script's time limit in seconds; only values above 0 limit.
+    float GetMaxTime() const;
+    // The latest end time of any layer, 0 without layers.
+    float GetTimelineEnd() const;
+    bool IsQuitting() const { return m_Quit != 0; }
+    void Quit() { m_Quit = 1; }
+    CTimer* GetTimer() const { return m_Timer; }
+    CDebugFont* GetDebugFont() const { return m_DebugFont; }
+    InitEffectHook GetInitEffectHook() const { return m_InitEffectHook; }
+    InitPlayerHook GetInitPlayerHook() const { return m_InitPlayerHook; }
+    ExitPlayerHook GetExitPlayerHook() const { return m_ExitPlayerHook; }
+
+    // Process-wide: the last frames-per-second figure, and the number of the next screenshot.
+    static float GetFramesPerSecond() { return m_FramesPerSecond; }
+    static int GetScreenshotNumber() { return m_ScreenshotNumber; }
+
+protected:
+    // Teardown: font, timer, resources, managers, effects, layers, plug-in libraries,
+    // configuration, device.
+    ~CPlayer() override;
+
+private:
+    bool CreateDevice();
+    void CreateDebugFont();
+    bool AttachArchive();
+    void InitializeEffects();
+    void UpdateFrameRate();
+    void DrawOverlay();
+    void BindPlugin(HMODULE module, const char* fileName);
+    void CheckTimeLimit();
+
+    int m_Quit = 0;
+    CDebugFont* m_DebugFont = nullptr;
+    CTimer* m_Timer = nullptr;
+    float m_Time = 0.0f;
+    int m_LayerCount = 0;
+    CLayer** m_Layers = nullptr;
+    int m_ModuleCount = 0;
+    HMODULE* m_Modules = nullptr;
+    int m_EffectCount = 0;
+    CEffect** m_Effects = nullptr;
+    int m_ManagerCount = 0;
+    CResourceManager** m_Managers = nullptr;
+    int m_ResourceCount = 0;
+    CResource** m_Resources = nullptr;
+    CSoundDevice* m_SoundDevice = nullptr;
+    CSound* m_Music = nullptr;
+    float m_FpsTime = 0.0f;
+    int m_FpsFrames = 0;
+    InitEffectHook m_InitEffectHook = nullptr;
+    InitPlayerHook m_InitPlayerHook = nullptr;
+    ExitPlayerHook m_ExitPlayerHook = nullptr;
+    CPlayerConfig m_Config;
+    bool m_ArchiveAttached = false;  // uninstalled again at teardown
+
+    static float m_FramesPerSecond;
+    static int m_ScreenshotNumber;
+};
+
+// The program: makes the program's directory current, reads "plinde.dll", plays the demo.
+// 1 after a demo was played, 0 after an error message.
+int PlayerMain();
+
+} // namespace OrvaneEngine
