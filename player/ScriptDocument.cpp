@@ -1,16 +1,27 @@
 #include "player/ScriptDocument.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace OrvaneEngine {
 
+namespace {
+
+// TinyXML reads up to a terminating zero, which a loaded file does not have. In UTF-8 mode it
+// also steps over a whole multi-byte sequence without looking for the zero, so a lead byte just
+// before the end makes it read up to three bytes past the terminator: the copy ends with enough
+// zeros for it to land on one.
+constexpr std::size_t ZERO_PADDING = 8;
+
+} // namespace
+
 CScriptDocument::CScriptDocument(const char* text, DWORD size)
 {
-    // TinyXML reads up to a terminating zero, which the loaded file does not have.
-    const std::string copy(text, size);
-    m_Document.Parse(copy.c_str());
+    std::vector<char> copy(static_cast<std::size_t>(size) + ZERO_PADDING, '\0');
+    std::memcpy(copy.data(), text, size);
+    m_Document.Parse(copy.data());
 }
 
 const TiXmlElement* CScriptDocument::GetRoot() const

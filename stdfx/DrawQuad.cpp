@@ -70,10 +70,9 @@ void SetQuadTransforms(IDirect3DDevice8* device, const float rect[4], const floa
     D3DXMATRIX scaling, translation;
     D3DXMatrixScaling(&scaling, scale[0], scale[1], scale[2]);
     D3DXMatrixTranslation(&translation, centreX, centreY, z);
-    const D3DXMATRIX world = scaling *
-                             RotationFromAngles(D3DXToRadian(rotation[0]), D3DXToRadian(rotation[1]),
-                                                D3DXToRadian(rotation[2])) *
-                             translation;
+    const D3DXMATRIX turn = RotationFromAngles(
+        D3DXToRadian(rotation[0]), D3DXToRadian(rotation[1]), D3DXToRadian(rotation[2]));
+    const D3DXMATRIX world = scaling * turn * translation;
 
     const D3DXVECTOR3 eye(0.0f, 0.0f, kEyeDistance);
     const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f);

@@ -1,7 +1,7 @@
 // The entry points of std.fx, the standard effects plug-in: two tables from index to effect
 // kind and to resource-manager kind, with C linkage and undecorated names as the player looks
-// them up. The indices are fixed: scripts and other plug-ins know the kinds by them, so kinds
-// that are not built yet keep their place and answer null.
+// them up. The indices are fixed: kinds that are not built yet keep their place in the tables
+// and answer null.
 #include "engine/core/Effect.h"
 #include "engine/core/EffectPlayer.h"
 #include "engine/core/ResourceManager.h"

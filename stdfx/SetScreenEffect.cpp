@@ -12,6 +12,7 @@ using OrvaneEngine::CEffect;
 using OrvaneEngine::CEffectPlayer;
 using OrvaneEngine::CProperty;
 using OrvaneEngine::CRenderDevice;
+using OrvaneEngine::CResource;
 
 CSetScreenEffect::CSetScreenEffect(CEffectPlayer* player) : CEffect(player)
 {
@@ -40,7 +41,8 @@ void CSetScreenEffect::Render(float, float)
     IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice();
     if (!player || !device)
         return;
-    auto* screen = dynamic_cast<CScreenResource*>(player->GetResource(ReadInt(*this, "screenresource")));
+    CResource* resource = player->GetResource(ReadInt(*this, "screenresource"));
+    auto* screen = dynamic_cast<CScreenResource*>(resource);
     if (!screen || !screen->GetColorSurface() || !screen->GetDepthSurface())
         return;
     device->SetRenderTarget(screen->GetColorSurface(), screen->GetDepthSurface());

@@ -239,7 +239,7 @@ TEST_P(DeviceConfigTest, CreatesTheConfiguredDevice)
     EXPECT_STREQ(text, test.windowText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, DeviceConfigTest, ::testing::ValuesIn(DEVICE_CASES),
+INSTANTIATE_TEST_SUITE_P(Configurations, DeviceConfigTest, ::testing::ValuesIn(DEVICE_CASES),
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(PlayerFixture, DebugFontIsMadeOnlyWhenNamed)

@@ -75,7 +75,7 @@ protected:
     void Play(Settings settings)
     {
         m_Player.reset();
-        settings.insert(settings.end(), {{"width", "320"}, {"height", std::to_string(HEIGHT)}});
+        settings.insert(settings.end(), {{"width", "640"}, {"height", std::to_string(HEIGHT)}});
         FakeClock clock;  // before the player: its timer reads the frequency when it is made
         m_Player = Start(Script(settings, R"(
             <layer start="0" end="100"><effect name="test.effect" start="0" end="100">
@@ -101,7 +101,7 @@ protected:
 
     int LineHeight()
     {
-        RECT rect = {0, 0, 320, HEIGHT};
+        RECT rect = {0, 0, 640, HEIGHT};
         return m_Player->GetDebugFont()->GetFont()->DrawTextA("TIME", -1, &rect, DT_CALCRECT, 0);
     }
 
@@ -163,9 +163,11 @@ TEST_P(OverlayTitleTest, TitleLineThenFiguresLine)
 INSTANTIATE_TEST_SUITE_P(Titles, OverlayTitleTest,
                          ::testing::Values("My Demo", "100%%%% sure", "%s%n%d%x"));
 
-TEST_F(OverlayTest, DrawTextCutsLongTextAndDrawsIt)
+// Text longer than the 1024-character buffer is cut, not written past it.
+TEST_F(OverlayTest, DrawTextTakesTextLongerThanItsBuffer)
 {
-    PlayerPtr player = Start(Script({{"width", "64"}, {"height", "48"}, {"debugfont", "DejaVu Sans"}}));
+    PlayerPtr player =
+        Start(Script({{"width", "64"}, {"height", "48"}, {"debugfont", "DejaVu Sans"}}));
     CDebugFont* font = player->GetDebugFont();
     ASSERT_NE(font, nullptr);
     const std::string longText(5000, 'W');

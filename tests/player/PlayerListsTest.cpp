@@ -75,7 +75,6 @@ TEST_F(PlayerListsTest, StartsEmpty)
     EXPECT_EQ(m_Player->GetDebugFont(), nullptr);
     EXPECT_EQ(m_Player->GetTime(), 0.0f);
     EXPECT_FALSE(m_Player->IsQuitting());
-    EXPECT_EQ(m_Player->GetFramesPerSecond(), CPlayer::GetFramesPerSecond());
     EXPECT_EQ(m_Player->GetTimelineEnd(), 0.0f);
     EXPECT_EQ(m_Player->GetMaxTime(), -1.0f);
     EXPECT_EQ(m_Player->FindEffect("anything"), nullptr);

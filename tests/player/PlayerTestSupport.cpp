@@ -4,7 +4,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <jpeglib.h>
 

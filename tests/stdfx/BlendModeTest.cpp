@@ -27,6 +27,11 @@ std::string CaseName(const SBlendCase& c)
            (c.alphaTexture ? "_alpha_texture" : "_opaque_texture");
 }
 
+void PrintTo(const SBlendCase& c, std::ostream* out)
+{
+    *out << CaseName(c);
+}
+
 // What each mode makes of source s and destination d (0..1 each channel).
 double Blend(int mode, double s, double sourceAlpha, double textureAlpha, double d)
 {
@@ -47,7 +52,8 @@ std::uint32_t Expected(const SBlendCase& c)
         const double s = kSource[channel] / 255.0;
         const double d = double(kBackground >> (16 - 8 * channel) & 0xFF) / 255.0;
         const double textureAlpha = c.alphaTexture ? kTextureAlpha / 255.0 : 1.0;
-        const double value = std::clamp(Blend(c.blend, s, kSourceAlpha / 255.0, textureAlpha, d), 0.0, 1.0);
+        const double blended = Blend(c.blend, s, kSourceAlpha / 255.0, textureAlpha, d);
+        const double value = std::clamp(blended, 0.0, 1.0);
         rgb = rgb << 8 | std::uint32_t(std::lround(value * 255));
     }
     return rgb;
@@ -57,7 +63,7 @@ class BlendModeTest : public StdFxFixture, public ::testing::WithParamInterface<
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         AddImage(1, "white.tga", FlatPicture(16, 16, kWhite));
         m_Dir.WriteFile("grey.tga", TgaBytes(FlatPicture(16, 16, 0x808080)));
         AddImage(2, "white_alpha.tga", FlatPicture(16, 16, kWhite),
@@ -102,7 +108,8 @@ TEST_F(QuadBlendDefaultsTest, BlendStatesLeftOnTheDeviceDoNotChangeAnOpaqueQuad)
         m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         m_Device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT);
         CEffect* image = NewEffect("std.fx.image");
-        SetProperties(*image, {{"imageresource", "1"}, {"color", "0.4,0.6,0.2,1"}, {"blend", blend}});
+        SetProperties(*image,
+                      {{"imageresource", "1"}, {"color", "0.4,0.6,0.2,1"}, {"blend", blend}});
         image->Render(0, 0);
         EXPECT_TRUE(NearRgb(Pixel(320, 240), 0x669933, 1)) << "blend " << blend;
     }

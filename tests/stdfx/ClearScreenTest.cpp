@@ -12,7 +12,7 @@ class ClearScreenTest : public StdFxFixture {
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         m_Clear = NewEffect("std.fx.clearscreen");
         ClearTarget(kBefore);
     }
@@ -33,7 +33,8 @@ protected:
         };
         const float w = float(m_Size.width), h = float(m_Size.height);
         const D3DCOLOR c = 0xFF000000u | kProbe;
-        const Vertex corners[4] = {{0, 0, z, 1, c}, {w, 0, z, 1, c}, {w, h, z, 1, c}, {0, h, z, 1, c}};
+        const Vertex corners[4] = {
+            {0, 0, z, 1, c}, {w, 0, z, 1, c}, {w, h, z, 1, c}, {0, h, z, 1, c}};
         m_Device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         m_Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
         m_Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -119,10 +120,12 @@ TEST_F(ClearScreenTest, DepthIsClearedToZbufferWhenClearopAsks)
         {"2", "0.25", 0.3f, false}, {"3", nullptr, 0.99f, true}, {"1", "0.5", 0.6f, false},
     };
     for (const SDepthCase& c : cases) {
-        SCOPED_TRACE(std::string("clearop ") + c.clearop + " zbuffer " + (c.zbuffer ? c.zbuffer : "default") +
-                     " probe " + std::to_string(c.probeDepth));
+        SCOPED_TRACE(std::string("clearop ") + c.clearop + " zbuffer " +
+                     (c.zbuffer ? c.zbuffer : "default") + " probe " +
+                     std::to_string(c.probeDepth));
         // Depth 0 first, so that a clear that leaves the depth alone hides every probe.
-        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u | kBefore, 0.0f, 0);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u | kBefore,
+                        0.0f, 0);
         Ref<CEffect> clear(m_Clear->Clone());
         clear->SetProperty("clearop", c.clearop);
         if (c.zbuffer)

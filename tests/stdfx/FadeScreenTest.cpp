@@ -28,6 +28,11 @@ struct SFadeCase {
     std::uint32_t expected;
 };
 
+void PrintTo(const SFadeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const SFadeCase kFadeCases[] = {
     {"defaults_change_nothing", nullptr, nullptr, kBackground},
     {"half_black_darkens_by_half", "0,0,0,0.5", "4", Mix(0x000000, 128 / 255.0, kBackground)},
@@ -47,7 +52,7 @@ class FadeScreenTest : public StdFxFixture, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         ClearTarget(kBackground);
         m_Fade = NewEffect("std.fx.fadescreen");
     }
@@ -132,7 +137,7 @@ class SmallScreenFadeTest : public FadeScreenTest {
 protected:
     void SetUp() override
     {
-        Open(SDeviceSize{200, 150});
+        ASSERT_NO_FATAL_FAILURE(Open(SDeviceSize{200, 150}));
         ClearTarget(kBackground);
         m_Fade = NewEffect("std.fx.fadescreen");
     }

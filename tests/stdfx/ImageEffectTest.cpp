@@ -18,11 +18,16 @@ struct SGeometryCase {
     std::vector<SProbe> probes;
 };
 
+void PrintTo(const SGeometryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ImageEffectTest : public StdFxFixture {
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         // Red top left, green top right, blue bottom left, white bottom right.
         AddImage(1, "quadrants.tga", QuadrantPicture(64, kRed, kGreen, kBlue, kWhite));
         ClearTarget(kBackground);
@@ -208,7 +213,7 @@ class SmallScreenImageTest : public ImageEffectTest {
 protected:
     void SetUp() override
     {
-        Open(SDeviceSize{320, 240});
+        ASSERT_NO_FATAL_FAILURE(Open(SDeviceSize{320, 240}));
         AddImage(1, "quadrants.tga", QuadrantPicture(64, kRed, kGreen, kBlue, kWhite));
         ClearTarget(kBackground);
     }

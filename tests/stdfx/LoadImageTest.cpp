@@ -52,8 +52,10 @@ TEST_F(LoadImageTest, ATgaFileBecomesAnImageResourceOfTheCachedTexture)
 TEST_F(LoadImageTest, NothingIsMadeWithoutAFileThatLoads)
 {
     EXPECT_EQ(AddResource("loadImage", 1), nullptr) << "no file name";
-    EXPECT_EQ(AddResource("loadImage", 1, {{"filename", (m_Dir / "missing.tga").string()}}), nullptr);
-    EXPECT_EQ(Load("picture.png", TgaBytes(FlatPicture(4, 4, kRed))), nullptr) << "not a TGA or JPEG name";
+    EXPECT_EQ(AddResource("loadImage", 1, {{"filename", (m_Dir / "missing.tga").string()}}),
+              nullptr);
+    EXPECT_EQ(Load("picture.png", TgaBytes(FlatPicture(4, 4, kRed))), nullptr)
+        << "not a TGA or JPEG name";
     EXPECT_EQ(Load("broken.tga", "not an image"), nullptr);
     EXPECT_EQ(Load("broken.jpg", "\xFF\xD8 not a JPEG"), nullptr);
     EXPECT_EQ(CTextureManager::GetTextureCount(), 0);
@@ -98,7 +100,8 @@ TEST_F(LoadImageTest, TheAlphaFileBecomesTheTextureAlpha)
     const D3DCOLOR expected[4] = {0xFCFF0000u, 0x0000FF00u, 0x7E0000FFu, 0x3FFFFFFFu};
     const int corners[4][2] = {{1, 1}, {6, 1}, {1, 6}, {6, 6}};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(texels[std::size_t(corners[i][1]) * 8 + corners[i][0]], expected[i]) << "quadrant " << i;
+        EXPECT_EQ(texels[std::size_t(corners[i][1]) * 8 + corners[i][0]], expected[i])
+            << "quadrant " << i;
 }
 
 TEST_F(LoadImageTest, AnAlphaFileThatDoesNotLoadIsIgnored)
@@ -129,8 +132,8 @@ TEST_F(LoadImageTest, JpegColourAndAlphaFilesLoad)
 
 TEST_F(LoadImageTest, AJpegImageIsDrawnByTheImageEffect)
 {
-    CResource* image = Load("photo.jpg", JpegBytes(QuadrantPicture(64, kRed, kGreen, kBlue, kWhite), 95),
-                            {{"quality", "1"}}, 3);
+    const SPicture picture = QuadrantPicture(64, kRed, kGreen, kBlue, kWhite);
+    CResource* image = Load("photo.jpg", JpegBytes(picture, 95), {{"quality", "1"}}, 3);
     ASSERT_NE(image, nullptr);
     ClearTarget(0);
     CEffect* effect = NewEffect("std.fx.image");
@@ -175,14 +178,17 @@ TEST_F(LoadImageTest, MipmapFilterZeroGivesTheDefaultFilterAndOthersPassThrough)
     int file = 0;
     for (const SCase& c : {SCase{"0", true}, SCase{"5", true}, SCase{"2", false}}) {
         CResource* image = Load("checker" + std::to_string(++file) + ".tga", TgaBytes(checker),
-                                {{"mipmaps", "2"}, {"quality", "1"}, {"mipmapfilter", c.mipmapfilter}});
+                                {{"mipmaps", "2"},
+                                 {"quality", "1"},
+                                 {"mipmapfilter", c.mipmapfilter}});
         ASSERT_NE(image, nullptr);
         const D3DCOLOR texel = ReadTextureLevel(image->GetTexture(), 1)[0];
         const int green = int(texel >> 8 & 0xFF);
         if (c.grey)
             EXPECT_NEAR(green, 128, 2) << "mipmapfilter " << c.mipmapfilter;
         else
-            EXPECT_TRUE(green == 0 || green == 255) << "mipmapfilter " << c.mipmapfilter << ": " << green;
+            EXPECT_TRUE(green == 0 || green == 255)
+                << "mipmapfilter " << c.mipmapfilter << ": " << green;
     }
 }
 
@@ -197,7 +203,8 @@ TEST_F(LoadImageTest, FilterZeroGivesTheDefaultFilterAndOthersPassThrough)
     int file = 0;
     for (const SCase& c : {SCase{"0", true}, SCase{"1", true}, SCase{"3", true}, SCase{"6", false}}) {
         CResource* image = Load("filtered" + std::to_string(++file) + ".tga",
-                                TgaBytes(FlatPicture(4, 4, kRed)), {{"filter", c.filter}, {"quality", "1"}});
+                                TgaBytes(FlatPicture(4, 4, kRed)),
+                                {{"filter", c.filter}, {"quality", "1"}});
         ASSERT_NE(image, nullptr);
         const bool red = NearRgb(ReadTextureLevel(image->GetTexture(), 0)[5], kRed, 0);
         EXPECT_EQ(red, c.copied) << "filter " << c.filter;

@@ -33,7 +33,7 @@ class ScreenTest : public StdFxFixture {
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         ClearTarget(kBackground);
     }
 
@@ -221,10 +221,12 @@ TEST_F(ScreenTest, RenderToTextureThroughSetScreenAndRenderScreen)
     Save("screen_offscreen");
     for (const auto& [x, y, rgb] : {std::tuple{40, 30, kRed}, {120, 30, kGreen}, {40, 90, kBlue},
                                     {120, 90, kWhite}, {240, 180, kYellow}, {300, 20, kYellow}})
-        EXPECT_TRUE(NearRgb(screen[std::size_t(y) * 320 + x], rgb, 4)) << "screen " << x << ", " << y;
+        EXPECT_TRUE(NearRgb(screen[std::size_t(y) * 320 + x], rgb, 4))
+            << "screen " << x << ", " << y;
 
     SetScreen(0);
-    EXPECT_TRUE(NearRgb(Pixel(100, 100), kBackground, 0)) << "drawing into the screen left the back buffer alone";
+    EXPECT_TRUE(NearRgb(Pixel(100, 100), kBackground, 0))
+        << "drawing into the screen left the back buffer alone";
     RenderScreen(1, {{"rect", "320,240,640,480"}});
     Save("screen_render_to_texture");
     for (const auto& [x, y, rgb] : {std::tuple{360, 270, kRed}, {440, 270, kGreen}, {360, 330, kBlue},

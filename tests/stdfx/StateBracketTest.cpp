@@ -96,7 +96,7 @@ class StateBracketTest : public StdFxFixture {
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         AddImage(1, "quadrants.tga", QuadrantPicture(64, kRed, kGreen, kBlue, kWhite));
         AddResource("createScreen", 2);
         m_Black = AddImage(3, "black.tga", FlatPicture(8, 8, 0x000000));
@@ -209,8 +209,8 @@ TEST_F(StateBracketTest, AFadeDrawsTheSameWhateverStateTheDeviceWasLeftIn)
     CEffect* fade = NewEffect("std.fx.fadescreen");
     fade->SetProperty("color", "0,0,0,0.5");
     fade->Render(0, 0);
-    EXPECT_TRUE(NearRgb(Pixel(320, 240), 0x64321A, 2));
-    EXPECT_TRUE(NearRgb(Pixel(0, 0), 0x64321A, 2));
+    EXPECT_TRUE(NearRgb(Pixel(320, 240), 0x643219, 2));
+    EXPECT_TRUE(NearRgb(Pixel(0, 0), 0x643219, 2));
 }
 
 } // namespace

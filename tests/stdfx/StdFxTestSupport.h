@@ -116,7 +116,7 @@ struct SDeviceSize {
 // effect and texture is released and the device must hold no reference of theirs.
 class StdFxFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Open(SDeviceSize{}); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open(SDeviceSize{})); }
     void TearDown() override;
 
     void Open(SDeviceSize size);

@@ -9,7 +9,7 @@ class SwapResourceTest : public StdFxFixture {
 protected:
     void SetUp() override
     {
-        StdFxFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StdFxFixture::SetUp());
         m_Red = AddImage(1, "red.tga", FlatPicture(8, 8, kRed));
         m_Green = AddImage(2, "green.tga", FlatPicture(8, 8, kGreen));
         m_Layer.reset(new CLayer(0, 100));
