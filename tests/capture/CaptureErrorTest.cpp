@@ -13,6 +13,11 @@ struct SBadArguments {
     const char* message;
 };
 
+void PrintTo(const SBadArguments& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BadArguments : public ::testing::TestWithParam<SBadArguments> {};
 
 TEST_P(BadArguments, AreRefusedBeforeAnythingIsPlayed)
@@ -134,6 +139,11 @@ struct SUnwritable {
     const char* path;  // below the test's output folder; "file" there is a plain file
     const char* message;
 };
+
+void PrintTo(const SUnwritable& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnwritableOutput : public CaptureFailure, public ::testing::WithParamInterface<SUnwritable> {};
 

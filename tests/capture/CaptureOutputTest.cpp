@@ -30,6 +30,11 @@ struct SFrameCountCase {
     double step;
 };
 
+void PrintTo(const SFrameCountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FrameCount : public ::testing::TestWithParam<SFrameCountCase> {};
 
 TEST_P(FrameCount, OneFrameForEveryStepBeforeTheEndShowingItsTime)

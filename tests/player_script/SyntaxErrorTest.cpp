@@ -83,6 +83,12 @@ const ErrorCase ERROR_CASES[] = {
      {1, 3},
      {0, 0},
      "Error reading Element value. (position unknown)"},
+    // TinyXML steps over a whole UTF-8 sequence without looking for the end of the text.
+    {"UTF-8 text ends inside a character",
+     "<?xml version=\"1.0\"?><OrvaneScript><demo><layer start=\"1\"/><layer start=\"2\">\xF0",
+     {1, 2},
+     {0, 0},
+     "Error reading Element value. (position unknown)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SyntaxErrorTest, ::testing::ValuesIn(ERROR_CASES),
