@@ -15,12 +15,38 @@ namespace {
 // zeros for it to land on one.
 constexpr std::size_t ZERO_PADDING = 8;
 
+// TinyXML parses nested elements recursively, so tens of thousands of nested elements run it
+// out of stack. Real scripts nest a handful of levels; past this depth the text is cut, so the
+// document is used as far as it goes, as after any syntax error.
+constexpr int MAX_NESTING = 1000;
+
+// Where the nesting of tags first passes MAX_NESTING, or the end. Counts opening tags, closing
+// tags and empty-element tags; comments, declarations and the rare '<' inside a comment are
+// not told apart, which only matters far below the limit.
+std::size_t NestingCut(const char* text, std::size_t size)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        if (text[i] == '<') {
+            char next = text[i + 1];
+            if (next == '/')
+                --depth;
+            else if (next != '!' && next != '?' && ++depth > MAX_NESTING)
+                return i;
+        } else if (text[i] == '/' && text[i + 1] == '>') {
+            --depth;
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 CScriptDocument::CScriptDocument(const char* text, DWORD size)
 {
     std::vector<char> copy(static_cast<std::size_t>(size) + ZERO_PADDING, '\0');
     std::memcpy(copy.data(), text, size);
+    copy[NestingCut(copy.data(), size)] = '\0';
     m_Document.Parse(copy.data());
 }
 

@@ -19,7 +19,6 @@ public:
     // The document's element named exactly "OrvaneScript", or null.
     const TiXmlElement* GetRoot() const;
 
-    bool HasError() const { return m_Document.Error(); }
     // Writes TinyXML's error text with its row and column to standard error; nothing when the
     // script parsed cleanly.
     void ReportError() const;

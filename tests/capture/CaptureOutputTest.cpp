@@ -74,6 +74,43 @@ INSTANTIATE_TEST_SUITE_P(
         SFrameCountCase{"PastMaxTime", {"--fps", "4", "--start", "1.5", "--end", "2.5"}, 4, 1.5, 0.25}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The top half of the screen green over a blue clear. The image effect draws an untextured quad
+// for a resource that is not an image, here the default screen. No maxtime: the capture ends
+// with the layer at 1 s.
+const char* const kTopHalfScript = R"(<OrvaneScript>
+  <setupdesc><property width="64"/><property height="48"/></setupdesc>
+  <demo>
+    <resource method="getDefaultScreen" id="0"/>
+    <layer start="0" end="1">
+      <effect name="std.fx.clearscreen" start="0" end="1">
+        <property clearop="1"/>
+        <property color="0,0,1,1"/>
+      </effect>
+      <effect name="std.fx.image" start="0" end="1">
+        <property imageresource="0"/>
+        <property rect="0,0,640,240"/>
+        <property color="0,1,0,1"/>
+      </effect>
+    </layer>
+  </demo>
+</OrvaneScript>)";
+
+TEST(CaptureFrames, RowsComeTopFirstAndTheLastLayerEndsTheCapture)
+{
+    CTinyDemo demo(kTopHalfScript);
+    TempDir out;
+    const SCaptureResult result = RunCapture({demo.Dir().string(), "--fps", "4", "--frames",
+                                              out.Path().string(), "-q"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto files = FrameFiles(out.Path());
+    ASSERT_EQ(files.size(), 4u);
+    const RgbaImage frame = LoadPng(files[0]);
+    const std::uint8_t* top = frame.At(32, 4);
+    const std::uint8_t* bottom = frame.At(32, 44);
+    EXPECT_EQ((std::vector<int>{top[0], top[1], top[2], top[3]}), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2], bottom[3]}), (std::vector<int>{0, 0, 255, 255}));
+}
+
 TEST(CaptureSize, SizeOptionReplacesTheScriptsWidthAndHeight)
 {
     CTinyDemo demo;

@@ -225,7 +225,8 @@ TEST_F(ConfigTest, ScriptWithoutRootFailsAndSetsNothing)
 
 TEST_F(ConfigTest, NoTextOrNoSizeFails)
 {
-    const char script[] = R"(<OrvaneScript><setupdesc><property width="800"/></setupdesc></OrvaneScript>)";
+    const char script[] = "<OrvaneScript><setupdesc><property width=\"800\"/>"
+                          "</setupdesc></OrvaneScript>";
     EXPECT_FALSE(m_Player->ReadConfig(nullptr, 100));
     EXPECT_FALSE(m_Player->ReadConfig(script, 0));
     EXPECT_EQ(Config(), DEFAULTS);
@@ -242,7 +243,7 @@ TEST_F(ConfigTest, RootOnlyIsAcceptedAndWritesNoError)
 TEST_F(ConfigTest, OnlyTheGivenSizeIsRead)
 {
     const std::string script =
-        R"(<OrvaneScript><setupdesc><property width="800"/><property height="600"/></setupdesc></OrvaneScript>)";
+        SetupSection(R"(<property width="800"/><property height="600"/>)");
     const std::size_t cut = script.find("<property height");
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(m_Player->ReadConfig(script.data(), static_cast<DWORD>(cut)));

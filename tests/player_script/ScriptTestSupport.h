@@ -96,7 +96,8 @@ private:
 // CreateResource fails when number is negative.
 class CRecordManager : public CResourceManager {
 public:
-    CRecordManager(CEffectPlayer* player, Census* census) : CResourceManager(player), m_Census(census)
+    CRecordManager(CEffectPlayer* player, Census* census)
+        : CResourceManager(player), m_Census(census)
     {
         ++m_Census->managers;
         AddProperty("number", 1, "1", CProperty::TypeInteger);

@@ -122,3 +122,22 @@ TEST_F(ScriptFixture, ScriptWithoutRootReportsWhyAndFails)
 
 } // namespace
 } // namespace ScriptTest
+
+namespace ScriptTest {
+namespace {
+
+// Nesting deep enough to run a recursive parser out of stack is cut at a fixed depth: what comes
+// before is used, and the player survives.
+TEST_F(ScriptFixture, VeryDeepNestingIsCutAndTheSettingsBeforeItAreUsed)
+{
+    std::string script = "<OrvaneScript><setupdesc><property width=\"800\"/></setupdesc>";
+    for (int level = 0; level < 200000; ++level)
+        script += "<a>";
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(ReadConfig(script));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_Player->GetConfig().width, 800);
+}
+
+} // namespace
+} // namespace ScriptTest

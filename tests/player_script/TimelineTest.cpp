@@ -264,7 +264,9 @@ TEST_F(TimelineTest, KeyframeBehavioursAndKeysInDocumentOrder)
 TEST_F(TimelineTest, KeyframeWithoutAttributesAnimatesChannelZeroWithBehaviourReset)
 {
     ASSERT_TRUE(LoadTimeline(Demo(R"(
-        <layer><effect name="test.fx.shape"><property level="5"><keyframe/></property></effect></layer>)")));
+        <layer><effect name="test.fx.shape">
+            <property level="5"><keyframe/></property>
+        </effect></layer>)")));
     CEnvelope* envelope = Effect(0, 0)->GetProperty("level")->GetChannelEnvelope(0);
     ASSERT_NE(envelope, nullptr);
     EXPECT_EQ(envelope->GetPreBehavior(), 0);
@@ -336,7 +338,9 @@ TEST_F(TimelineTest, ResourcesAreMadeByClonesOfTheirManager)
         <resource method="makeRecord" id="3">
             <property number="12"/>
             <property NAME="first"/>
-            <property scale="2.5"><keyframe><key time="0" method="3" value="9"/></keyframe></property>
+            <property scale="2.5">
+                <keyframe><key time="0" method="3" value="9"/></keyframe>
+            </property>
         </resource>
         <resource method="MAKERECORD" id="4x"/>
         <resource method="makeRecord" id="3"><property number="13"/></resource>)")));
@@ -409,7 +413,8 @@ TEST_F(TimelineTest, SeveralDemoSectionsAppendInDocumentOrder)
 
 TEST_F(TimelineTest, EachCallParsesTheTextAnew)
 {
-    const std::string script = Demo(R"(<layer start="1" end="2"><effect name="test.fx.shape"/></layer>)");
+    const std::string script =
+        Demo(R"(<layer start="1" end="2"><effect name="test.fx.shape"/></layer>)");
     ASSERT_TRUE(LoadTimeline(script));
     ASSERT_TRUE(LoadTimeline(script));
     ASSERT_EQ(m_Player->GetLayerCount(), 2);
