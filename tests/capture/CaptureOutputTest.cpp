@@ -223,6 +223,55 @@ TEST(CaptureVideo, FfmpegMakesAVideoOfEveryFrame)
     EXPECT_EQ(ReadBytes(out / "probe.txt"), "66,50,20\n");
 }
 
+// A stand-in ffmpeg on PATH that writes its arguments, one a line, and the number of bytes it
+// read from standard input, then exits with the given code.
+class CFakeFfmpeg {
+public:
+    explicit CFakeFfmpeg(int exitCode)
+    {
+        m_Dir.WriteFile("bin/ffmpeg", "#!/bin/sh\n"
+                                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m_Dir / "args").string() + "'\n"
+                                      "wc -c > '" + (m_Dir / "bytes").string() + "'\n"
+                                      "exit " + std::to_string(exitCode) + "\n");
+        std::filesystem::permissions(m_Dir / "bin/ffmpeg", std::filesystem::perms::owner_all);
+    }
+    std::map<std::string, std::string> Environment() const { return {{"PATH", (m_Dir / "bin").string() + ":/usr/bin:/bin"}}; }
+    std::string Arguments() const { return ReadBytes(m_Dir / "args"); }
+    long BytesRead() const { return std::atol(ReadBytes(m_Dir / "bytes").c_str()); }
+
+private:
+    TempDir m_Dir;
+};
+
+TEST(CaptureVideo, FfmpegGetsRawFramesThroughAnArgumentVector)
+{
+    CFakeFfmpeg ffmpeg(0);
+    CTinyDemo demo;
+    TempDir out;
+    const std::string video = (out / "it's a \"demo\" $HOME.mp4").string();
+    const SCaptureResult result = RunCapture({demo.Dir().string(), "--fps", "30000/1001", "--end", "0.2",
+                                              "--output", video, "-q"}, ffmpeg.Environment());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The output name arrives as one argument, untouched by any shell.
+    const std::string expected = "-hide_banner\n-loglevel\nerror\n-y\n-f\nrawvideo\n-pix_fmt\nrgba\n"
+                                 "-s\n64x48\n-r\n30000/1001\n-i\n-\n-vf\npad=ceil(iw/2)*2:ceil(ih/2)*2\n"
+                                 "-pix_fmt\nyuv420p\n-movflags\n+faststart\n" + video + "\n";
+    EXPECT_EQ(ffmpeg.Arguments(), expected);
+    // 0.2 s at 29.97 frames per second: 6 frames of 64 x 48 RGBA.
+    EXPECT_EQ(ffmpeg.BytesRead(), 6L * 64 * 48 * 4);
+}
+
+TEST(CaptureVideo, FailingFfmpegFailsTheCapture)
+{
+    CFakeFfmpeg ffmpeg(3);
+    CTinyDemo demo;
+    TempDir out;
+    const SCaptureResult result = RunCapture({demo.Dir().string(), "--fps", "10", "--output",
+                                              (out / "demo.mp4").string(), "-q"}, ffmpeg.Environment());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("was not made: ffmpeg failed with exit code 3"), std::string::npos) << result.err;
+}
+
 TEST(CaptureDefaults, WithoutAnOutputItWritesIntoTheCurrentDirectory)
 {
     CTinyDemo demo;
