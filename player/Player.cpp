@@ -73,6 +73,9 @@ CPlayer::~CPlayer()
     ReleaseAll(m_ManagerCount, m_Managers);
     ReleaseAll(m_EffectCount, m_Effects);
     ReleaseAll(m_LayerCount, m_Layers);
+    // The texture cache holds a reference on every texture it loaded; they go while the device
+    // that made them still exists.
+    CTextureManager::UnloadTextures();
     // The archive's members were read by the resources; nothing of the plug-ins is left that
     // could read more.
     if (m_ArchiveAttached) {

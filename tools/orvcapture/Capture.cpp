@@ -133,9 +133,6 @@ bool CCapture::Run()
                    "OrvaneScript, the setup section) and its plug-ins", m_Options.demoDir.c_str(), kScriptName);
     else
         captured = CaptureFrames(player, clock);
-    // The texture cache keeps a reference on every texture until it is emptied; emptied while
-    // the device lives, the textures go with the player's teardown.
-    CTextureManager::UnloadTextures();
     player->Release();
 
     const bool finished = FinishOutputs();
