@@ -75,7 +75,7 @@ bool WriteTga(const std::string& path, const CImage& image)
     bytes.push_back(0);   // no image ID
     bytes.push_back(0);   // no colour map
     bytes.push_back(10);  // run-length true colour
-    bytes.insert(bytes.end(), 5, 0);  // colour-map specification
+    bytes.insert(bytes.end(), 5, 0);  // colour-map fields (none)
     PutLittle16(bytes, 0);  // x origin
     PutLittle16(bytes, 0);  // y origin
     PutLittle16(bytes, image.GetWidth());
