@@ -1,5 +1,7 @@
 #include "tests/stdfx/StdFxTestSupport.h"
 
+#include "tests/support/HeadlessDeviceTest.h"
+
 #include "tests/support/PngImage.h"
 
 #include <cstdio>
@@ -249,19 +251,7 @@ std::string JpegBytes(const SPicture& picture, int quality, bool grey)
 
 std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface8* surface)
 {
-    D3DSURFACE_DESC desc{};
-    surface->GetDesc(&desc);
-    std::vector<D3DCOLOR> pixels(std::size_t(desc.Width) * desc.Height);
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        ADD_FAILURE() << "LockRect failed";
-        return pixels;
-    }
-    for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(&pixels[std::size_t(y) * desc.Width],
-                    static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
-    surface->UnlockRect();
-    return pixels;
+    return OrvaneTest::HeadlessDeviceTest::ReadSurface(surface);
 }
 
 std::vector<D3DCOLOR> ReadTextureLevel(IDirect3DTexture8* texture, UINT level)

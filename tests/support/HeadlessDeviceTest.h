@@ -22,6 +22,10 @@ struct HeadlessDeviceOptions {
 };
 
 class HeadlessDeviceTest : public ::testing::Test {
+public:
+    // The pixels of a 32-bit surface (A8R8G8B8 or X8R8G8B8) through LockRect.
+    static std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface8* surface);
+
 protected:
     void SetUp() override { CreateDevice(HeadlessDeviceOptions{}); }
     void TearDown() override { ReleaseDevice(); }
@@ -34,8 +38,6 @@ protected:
     // Every pixel of the current render target, row 0 at the top.
     std::vector<D3DCOLOR> ReadTarget();
     D3DCOLOR PixelAt(int x, int y);
-    // The pixels of a 32-bit surface (A8R8G8B8 or X8R8G8B8) through LockRect.
-    static std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface8* surface);
     // Writes the render target to $ORV_TEST_IMAGES/<name>.png when that variable is set.
     void SaveTarget(const std::string& name);
 
