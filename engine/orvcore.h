@@ -33,3 +33,13 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
+
+#include "engine/sound/SoundDeviceApi.h"
+#include "engine/sound/SoundDeviceDesc.h"
+#include "engine/sound/SoundDeviceList.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundMod.h"
+#include "engine/sound/SoundStream.h"
+#include "engine/sound/SoundMp3.h"
+#include "engine/sound/SoundWav.h"

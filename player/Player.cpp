@@ -73,6 +73,9 @@ CPlayer::~CPlayer()
     ReleaseAll(m_ManagerCount, m_Managers);
     ReleaseAll(m_EffectCount, m_Effects);
     ReleaseAll(m_LayerCount, m_Layers);
+    // The music before the device it plays on; both before the plug-ins go, which may have
+    // called the device.
+    ReleaseMusic();
     // The texture cache holds a reference on every texture it loaded; they go while the device
     // that made them still exists.
     CTextureManager::UnloadTextures();
@@ -109,7 +112,7 @@ bool CPlayer::Init(const char* text, DWORD size)
     if (!LoadTimeline(text, size))
         return false;
     m_Timer = new CTimer();
-    // The music comes with the sound device.
+    LoadMusic();
     InitializeEffects();
     return true;
 }
@@ -146,6 +149,29 @@ bool CPlayer::AttachArchive()
     archive->Release();
     m_ArchiveAttached = true;
     return true;
+}
+
+// audioadapter -2 switches the music off. A device that cannot be made or a file that does not
+// load leaves a silent device or an empty sound: the demo then plays without music.
+void CPlayer::LoadMusic()
+{
+    if (m_Config.audioAdapter == -2 || !m_Config.audioFile)
+        return;
+    m_SoundDevice = new CSoundDevice();
+    m_SoundDevice->Create(m_Config.audioAutodetect ? 0 : m_Config.audioAdapter, 0);
+    m_Music = m_SoundDevice->Load(m_Config.audioFile);
+}
+
+void CPlayer::ReleaseMusic()
+{
+    if (m_Music) {
+        m_Music->Release();
+        m_Music = nullptr;
+    }
+    if (m_SoundDevice) {
+        m_SoundDevice->Release();
+        m_SoundDevice = nullptr;
+    }
 }
 
 // InitEffect sees 0 .. total - 1, each just before the matching effect is initialised.

@@ -28,14 +28,15 @@ public:
     CPlayer();
 
     // Configuration, window and device, debug font, plug-ins, archive, InitPlayer hook,
-    // timeline, clock, effect initialisation; false at the first step that fails. text is the
-    // whole script file.
+    // timeline, clock, music, effect initialisation; false at the first step that fails. text
+    // is the whole script file.
     bool Init(const char* text, DWORD size);
 
     // The main loop: StartPlayback, RenderFrame until quit is set (a key, the window closed,
     // or the time limit), FinishPlayback.
     void Run();
-    // Starts the clock, resets the demo time and the frame-rate sample, hides the cursor.
+    // Starts the music at full volume and the clock, resets the demo time and the frame-rate
+    // sample, hides the cursor.
     void StartPlayback();
     // One frame: the layers, the message pump, the clock, the frame rate, the overlay, Present.
     // While paused only the message pump.
@@ -52,7 +53,9 @@ public:
     // Keys: F1/F2 seek by a second, F3 pauses, F4/F5 save screenshots, any other key quits;
     // closing the window quits.
     LRESULT MessageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void Seek(float seconds);  // ignored while paused; time stays at or above 0
+    // Ignored while paused; time stays at or above 0; the music moves to the new time.
+    void Seek(float seconds);
+    // Pauses or resumes music and clock together.
     void TogglePause();
     void SaveScreenshot(int quality);  // "screen_<n>.jpg" in the current directory
 
@@ -104,14 +107,16 @@ public:
     static int GetScreenshotNumber() { return m_ScreenshotNumber; }
 
 protected:
-    // Teardown: font, timer, resources, managers, effects, layers, plug-in libraries,
-    // configuration, device.
+    // Teardown: font, timer, resources, managers, effects, layers, music and sound device,
+    // plug-in libraries, configuration, device.
     ~CPlayer() override;
 
 private:
     bool CreateDevice();
     void CreateDebugFont();
     bool AttachArchive();
+    void LoadMusic();
+    void ReleaseMusic();
     void InitializeEffects();
     void UpdateFrameRate();
     void DrawOverlay();

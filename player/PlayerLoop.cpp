@@ -24,7 +24,10 @@ void CPlayer::Run()
 
 void CPlayer::StartPlayback()
 {
-    // The music starts here once there is a sound device.
+    if (m_Music) {
+        m_Music->Play();
+        m_Music->SetVolume(1.0f);
+    }
     if (m_Timer)
         m_Timer->Start();
     m_Time = 0.0f;
@@ -139,7 +142,8 @@ void CPlayer::Seek(float seconds)
     m_Time += seconds;
     if (m_Time < 0.0f)
         m_Time = 0.0f;
-    // The music follows here once there is a sound device.
+    if (m_Music)
+        m_Music->SetPosition(m_Time * 1000.0f);
     m_FpsFrames = 0;
     m_FpsTime = m_Time;
 }
@@ -148,11 +152,15 @@ void CPlayer::TogglePause()
 {
     if (!m_Timer)
         return;
-    // The music pauses and plays here once there is a sound device.
-    if (m_Timer->IsRunning())
+    if (m_Timer->IsRunning()) {
+        if (m_Music)
+            m_Music->Pause();
         m_Timer->Stop();
-    else
+    } else {
+        if (m_Music)
+            m_Music->Play();
         m_Timer->Continue();
+    }
 }
 
 void CPlayer::SaveScreenshot(int quality)

@@ -15,6 +15,7 @@
 #include "stdfx/RenderScreenEffect.h"
 #include "stdfx/SetScreenEffect.h"
 #include "stdfx/SwapResourceEffect.h"
+#include "stdfx/VolumeEffect.h"
 
 #include <iterator>
 
@@ -49,7 +50,7 @@ const SEffectKind kEffectKinds[] = {
     {"std.fx.image", Make<CImageEffect, CEffect>},
     {"std.fx.fadescreen", Make<CFadeScreenEffect, CEffect>},
     {"std.fx.swapresource", Make<CSwapResourceEffect, CEffect>},
-    {"std.fx.volume", nullptr},  // comes with the sound device
+    {"std.fx.volume", Make<CVolumeEffect, CEffect>},
     {"std.fx.renderscreen", Make<CRenderScreenEffect, CEffect>},
     {"std.fx.setscreen", Make<CSetScreenEffect, CEffect>},
     {"std.fx.renderscene", nullptr},  // comes with the scene import

@@ -1,6 +1,9 @@
-// orvdemogen DIR: writes the pictures of the sample demo into DIR (created when absent).
+// orvdemogen DIR: writes the pictures and the soundtrack of the sample demo into DIR (created
+// when absent).
 #include "demo/generator/ImageFiles.h"
 #include "demo/generator/Pictures.h"
+#include "demo/generator/SoundFiles.h"
+#include "demo/generator/Soundtrack.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +16,10 @@ using namespace OrvaneDemo;
 namespace {
 
 constexpr int kJpegQuality = 92;
+constexpr int kSoundtrackRate = 44100;
+// A little below full scale, so that the player's mixing never clips it.
+constexpr float kSoundtrackPeak = 0.8f;
+const char* const kSoundtrackName = "soundtrack.wav";
 
 struct SPicture {
     const char* fileName;  // .tga or .jpg decides the format
@@ -47,7 +54,7 @@ bool WritePicture(const std::filesystem::path& dir, const SPicture& picture)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: orvdemogen DIR\nWrites the pictures of the sample demo into DIR.\n");
+        std::fprintf(stderr, "usage: orvdemogen DIR\nWrites the pictures and the soundtrack of the sample demo into DIR.\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -62,6 +69,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvdemogen: cannot write %s\n", (dir / picture.fileName).c_str());
             return 1;
         }
+    }
+    const std::string soundtrack = (dir / kSoundtrackName).string();
+    if (!WriteWav(soundtrack, MakeSoundtrack(kSoundtrackRate), kSoundtrackPeak)) {
+        std::fprintf(stderr, "orvdemogen: cannot write %s\n", soundtrack.c_str());
+        return 1;
     }
     return 0;
 }

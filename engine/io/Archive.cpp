@@ -50,7 +50,7 @@ bool EqualIgnoringCase(const char* a, const char* b)
 
 bool IsDirectory(const RarEntry* entry)
 {
-    return (entry->attributes & RAR_ATTRIBUTE_DIRECTORY) != 0;
+    return entry->directory;
 }
 
 // Copies an entry's stored name, cut to RAR_MAX_NAME characters, into a NAME_BUFFER-sized buffer.
@@ -113,12 +113,8 @@ void CArchive::Close()
 
 void CArchive::FreeEntries()
 {
-    while (m_Entries != nullptr) {
-        RarEntry* next = m_Entries->next;
-        delete[] m_Entries->name;
-        delete m_Entries;
-        m_Entries = next;
-    }
+    RarFreeList(m_Entries);
+    m_Entries = nullptr;
 }
 
 int CArchive::GetFileCount()

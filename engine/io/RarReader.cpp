@@ -1,10 +1,220 @@
 #include "engine/io/RarReader.h"
 
+#include "engine/io/Crc32.h"
+#include "engine/io/Rar20Cipher.h"
+#include "engine/io/Rar20Format.h"
+#include "engine/io/Rar20Unpacker.h"
+#include "engine/io/RarBlockWalker.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
 namespace OrvaneEngine {
 
 namespace {
 
 DWORD g_ArchiveOffset = 0;
+
+// Longest name compared when matching a requested member.
+constexpr std::size_t MATCH_LENGTH = 512;
+// A RAR 2.0 code is at least one bit long and produces at most this many bytes.
+constexpr std::uint64_t MAX_BYTES_PER_BIT = Rar20::MAX_MATCH_LENGTH;
+// Room above an unpacked size for the longest copy, which may run past it in corrupt data.
+constexpr DWORD LARGEST_MEMBER = 0xFFFFFFFFu - 2 * Rar20::MAX_MATCH_LENGTH;
+
+char MatchKey(char c)
+{
+    if (c == '/' || c == '\\')
+        return '_';
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool NamesMatch(const char* stored, const char* requested)
+{
+    for (std::size_t i = 0; i < MATCH_LENGTH; ++i) {
+        if (MatchKey(stored[i]) != MatchKey(requested[i]))
+            return false;
+        if (stored[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+bool IsDirectory(const RarFileHeader& header)
+{
+    return RarIsDirectory(header.flags, header.hostOS, header.attributes);
+}
+
+bool IsCompressed(const RarFileHeader& header)
+{
+    return header.method != Rar20::METHOD_STORE;
+}
+
+bool IsRar20Algorithm(BYTE version)
+{
+    return version == Rar20::UNPACK_VERSION_20 || version == Rar20::UNPACK_VERSION_26;
+}
+
+// Whether the member's bytes can be produced at all, before anything is read or allocated.
+bool CanExtract(const RarFileHeader& header, bool havePassword)
+{
+    BYTE version = header.unpackVersion;
+    bool versionAccepted = (version >= Rar20::UNPACK_VERSION_13 && version <= Rar20::UNPACK_VERSION_20) ||
+                           version == Rar20::UNPACK_VERSION_26;
+    if (!versionAccepted || header.largeSizes || header.unpackedSize > LARGEST_MEMBER)
+        return false;
+    if ((header.flags & (Rar20::FILE_SPLIT_BEFORE | Rar20::FILE_SPLIT_AFTER)) != 0)
+        return false;
+    if ((header.flags & Rar20::FILE_ENCRYPTED) != 0 &&
+        (!havePassword || !IsRar20Algorithm(version) ||
+         header.packedSize % Rar20::CIPHER_BLOCK_SIZE != 0))
+        return false;
+    if (!IsCompressed(header))
+        return header.packedSize >= header.unpackedSize;
+    return IsRar20Algorithm(version) &&
+           header.unpackedSize <= std::uint64_t(header.packedSize) * 8 * MAX_BYTES_PER_BIT;
+}
+
+// Reads a member's packed bytes (with the bit reader's zero padding) and decrypts the whole
+// cipher blocks among them.
+std::unique_ptr<BYTE[]> ReadPacked(CRarBlockWalker& walker, const RarFileHeader& header,
+                                   const char* password)
+{
+    std::size_t size = header.packedSize;
+    std::unique_ptr<BYTE[]> packed(new (std::nothrow) BYTE[size + CRar20BitReader::PADDING]);
+    if (!packed || !walker.ReadData(header, packed.get()))
+        return nullptr;
+    std::memset(packed.get() + size, 0, CRar20BitReader::PADDING);
+    if ((header.flags & Rar20::FILE_ENCRYPTED) != 0) {
+        CRar20Cipher cipher;
+        cipher.SetPassword(password);
+        for (std::size_t i = 0; i + Rar20::CIPHER_BLOCK_SIZE <= size; i += Rar20::CIPHER_BLOCK_SIZE)
+            cipher.DecryptBlock(packed.get() + i);
+    }
+    return packed;
+}
+
+// The earliest member whose decoding the wanted one depends on: solid members continue the
+// previous compressed member, back to one that starts afresh.
+std::size_t SolidChainStart(const std::vector<RarFileHeader>& headers, std::size_t wanted)
+{
+    std::size_t start = wanted;
+    while ((headers[start].flags & Rar20::FILE_SOLID) != 0) {
+        std::size_t previous = start;
+        bool found = false;
+        while (!found && previous > 0) {
+            const RarFileHeader& h = headers[--previous];
+            found = IsCompressed(h) && !IsDirectory(h) && h.unpackedSize > 0;
+        }
+        if (!found)
+            break;
+        start = previous;
+    }
+    return start;
+}
+
+class CExtraction {
+public:
+    CExtraction(const char* name, const char* path, const char* password)
+        : m_Name(name), m_Path(path), m_Password(password)
+    {
+    }
+
+    // The wanted member's bytes in a new char[] block, or null.
+    char* Run(DWORD* size);
+
+private:
+    bool FindMember();
+    bool DecodeEarlierMembers(std::size_t start);
+    char* ExtractWanted();
+
+    const char* m_Name;
+    const char* m_Path;
+    const char* m_Password;
+    CRarBlockWalker m_Walker;
+    std::vector<RarFileHeader> m_Headers; // up to and including the wanted member
+    CRar20Unpacker m_Unpacker;
+};
+
+bool CExtraction::FindMember()
+{
+    if (!m_Walker.Open(m_Path, g_ArchiveOffset))
+        return false;
+    RarFileHeader header;
+    while (m_Walker.Next(header) == CRarBlockWalker::Step::File) {
+        m_Headers.push_back(header);
+        if (!IsDirectory(header) && NamesMatch(header.name, m_Name))
+            return true;
+    }
+    return false;
+}
+
+bool CExtraction::DecodeEarlierMembers(std::size_t start)
+{
+    bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
+    for (std::size_t i = start; i + 1 < m_Headers.size(); ++i) {
+        const RarFileHeader& header = m_Headers[i];
+        if (!IsCompressed(header) || IsDirectory(header) || header.unpackedSize == 0)
+            continue;
+        if (!CanExtract(header, havePassword))
+            return false;
+        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Password);
+        bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
+        if (!packed ||
+            !m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid, nullptr))
+            return false;
+    }
+    return true;
+}
+
+char* CExtraction::ExtractWanted()
+{
+    const RarFileHeader& header = m_Headers.back();
+    std::unique_ptr<char[]> result(new (std::nothrow) char[header.unpackedSize]);
+    if (!result)
+        return nullptr;
+    if (header.unpackedSize > 0) {
+        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Password);
+        if (!packed)
+            return nullptr;
+        BYTE* output = reinterpret_cast<BYTE*>(result.get());
+        if (IsCompressed(header)) {
+            bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
+            if (!m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
+                                   output))
+                return nullptr;
+        } else {
+            std::memcpy(output, packed.get(), header.unpackedSize);
+        }
+    }
+    if (CCrc32::Compute(result.get(), header.unpackedSize) != header.fileCRC)
+        return nullptr;
+    return result.release();
+}
+
+char* CExtraction::Run(DWORD* size)
+{
+    if (m_Name == nullptr || !FindMember())
+        return nullptr;
+    const RarFileHeader& wanted = m_Headers.back();
+    bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
+    if (!CanExtract(wanted, havePassword))
+        return nullptr;
+
+    if (IsCompressed(wanted) && wanted.unpackedSize > 0) {
+        std::size_t start = SolidChainStart(m_Headers, m_Headers.size() - 1);
+        // Only the members of the chain before the wanted one are decoded first.
+        m_Headers.erase(m_Headers.begin(), m_Headers.begin() + std::ptrdiff_t(start));
+        if (!m_Unpacker.Init() || !DecodeEarlierMembers(0))
+            return nullptr;
+    }
+    char* result = ExtractWanted();
+    if (result != nullptr)
+        *size = wanted.unpackedSize;
+    return result;
+}
 
 } // namespace
 
@@ -18,23 +228,79 @@ DWORD RarGetOffset()
     return g_ArchiveOffset;
 }
 
-// The RAR 2.0 container is not read yet: nothing is listed.
-int RarList(const char* /*path*/, RarEntry** list)
+int RarList(const char* path, RarEntry** list)
 {
-    if (list != nullptr)
-        *list = nullptr;
-    return 0;
+    if (list == nullptr)
+        return 0;
+    *list = nullptr;
+    CRarBlockWalker walker;
+    if (!walker.Open(path, g_ArchiveOffset))
+        return 0;
+
+    RarEntry* head = nullptr;
+    RarEntry** tail = &head;
+    int count = 0;
+    RarFileHeader header;
+    CRarBlockWalker::Step step;
+    while ((step = walker.Next(header)) == CRarBlockWalker::Step::File) {
+        RarEntry* entry = new (std::nothrow) RarEntry{};
+        std::size_t length = std::strlen(header.name);
+        char* name = entry != nullptr ? new (std::nothrow) char[length + 1] : nullptr;
+        if (name == nullptr) {
+            delete entry;
+            step = CRarBlockWalker::Step::Error;
+            break;
+        }
+        std::memcpy(name, header.name, length + 1);
+        *entry = RarEntry{name,
+                          header.nameSize,
+                          header.packedSize,
+                          header.unpackedSize,
+                          header.hostOS,
+                          header.fileCRC,
+                          header.fileTime,
+                          header.unpackVersion,
+                          header.method,
+                          header.attributes,
+                          header.flags,
+                          IsDirectory(header),
+                          nullptr};
+        *tail = entry;
+        tail = &entry->next;
+        ++count;
+    }
+    if (step == CRarBlockWalker::Step::Error) {
+        RarFreeList(head);
+        return 0;
+    }
+    *list = head;
+    return count;
 }
 
-// The RAR 2.0 container is not read yet: nothing is extracted.
-int RarExtract(void** data, DWORD* size, const char* /*name*/, const char* /*path*/,
-               const char* /*password*/)
+void RarFreeList(RarEntry* list)
 {
-    if (data != nullptr)
-        *data = nullptr;
-    if (size != nullptr)
+    while (list != nullptr) {
+        RarEntry* next = list->next;
+        delete[] list->name;
+        delete list;
+        list = next;
+    }
+}
+
+int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password)
+{
+    if (data == nullptr || size == nullptr)
+        return 0;
+    *data = nullptr;
+    *size = 0;
+    CExtraction extraction(name, path, password);
+    char* result = extraction.Run(size);
+    if (result == nullptr) {
         *size = 0;
-    return 0;
+        return 0;
+    }
+    *data = result;
+    return 1;
 }
 
 } // namespace OrvaneEngine

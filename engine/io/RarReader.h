@@ -9,7 +9,7 @@ namespace OrvaneEngine {
 // Longest stored entry name kept by the reader; longer names are cut to this length.
 constexpr int RAR_MAX_NAME = 259;
 
-// File-header attribute bit that marks a directory entry.
+// DOS attribute bit that marks a directory entry.
 constexpr DWORD RAR_ATTRIBUTE_DIRECTORY = 0x10;
 
 // One listed entry, linked in archive order. RarList allocates every record with new and its
@@ -24,7 +24,9 @@ struct RarEntry {
     DWORD fileTime;            // DOS date and time
     BYTE unpackVersion;
     BYTE method;               // 0x30: stored
-    DWORD attributes;          // RAR_ATTRIBUTE_DIRECTORY marks a directory
+    DWORD attributes;          // host attributes as stored
+    WORD flags;                // file-header flags as stored
+    bool directory;            // a directory entry (see RarIsDirectory), never opened
     RarEntry* next;
 };
 
@@ -33,12 +35,18 @@ void RarSetOffset(DWORD offset);
 DWORD RarGetOffset();
 
 // Lists the archive at path: returns the number of entries, *list receives the head (null when
-// none). A null or unreadable path lists nothing.
+// none). A null or unreadable path, a missing marker, a header whose CRC does not match or a
+// block running past the end of the file lists nothing.
 int RarList(const char* path, RarEntry** list);
+
+// Frees a list made by RarList (every record and its name).
+void RarFreeList(RarEntry* list);
 
 // Extracts the member of that name (separators and letter case ignored): nonzero on success with
 // *data a new block from new char[] owned by the caller and *size its length; on failure *data
-// is null and *size 0. The password may be null or empty.
+// is null and *size 0. The password may be null or empty. Stored members and RAR 2.0 compressed
+// ones (unpack version 20 or 26, solid and encrypted ones included) are extracted; the result
+// must match the CRC-32 in its header, so a wrong password or damaged data fails.
 int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password);
 
 } // namespace OrvaneEngine

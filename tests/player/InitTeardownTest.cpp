@@ -83,13 +83,6 @@ TEST_F(InitTest, RunsItsStepsInOrderAndTearsDownInOrder)
 
 TEST_F(InitTest, ArchiveIsAttachedAfterThePluginsAndServesTheResources)
 {
-    {
-        CArchive* probe = new CArchive();
-        const bool readable = probe->Create("data.rar", nullptr, 0);
-        probe->Release();
-        if (!readable)
-            GTEST_SKIP() << "the engine lists no RAR archive yet";
-    }
     PlayerPtr player = Start(Script(
         {{"width", "64"}, {"height", "48"}, {"maindll", "demo.fx"}, {"archive", "data.rar"}},
         TIMELINE));

@@ -18,7 +18,7 @@ constexpr SKind kEffectKinds[] = {
     {1, "std.fx.image", "std.fx.image"},
     {2, "std.fx.fadescreen", "std.fx.fadeScreen"},
     {3, "std.fx.swapresource", "std.fx.swapresource"},
-    {4, "std.fx.volume", nullptr},
+    {4, "std.fx.volume", "std.fx.volume"},
     {5, "std.fx.renderscreen", "std.fx.renderscreen"},
     {6, "std.fx.setscreen", "std.fx.setscreen"},
     {7, "std.fx.renderscene", nullptr},

@@ -3,17 +3,22 @@
 #include "tools/orvcapture/ContactSheet.h"
 #include "tools/orvcapture/FrameClock.h"
 #include "tools/orvcapture/FrameGrabber.h"
+#include "tools/orvcapture/OfflineSound.h"
 #include "tools/orvcapture/PngFile.h"
 #include "tools/orvcapture/ProgressBar.h"
 #include "tools/orvcapture/ScriptSize.h"
+#include "tools/orvcapture/SoundtrackMuxer.h"
+#include "tools/orvcapture/SoundtrackRecorder.h"
 #include "tools/orvcapture/VideoEncoder.h"
 
 #include "player/Player.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -89,6 +94,15 @@ bool PrepareFramesDir(const std::string& dir)
     return true;
 }
 
+// Whether the demo's music plays: a sound device is active and the music, started at full
+// volume by StartPlayback, reports a volume. An empty sound (its file missing or rejected)
+// reports 0.
+bool MusicPlays(CPlayer* player)
+{
+    CSound* music = player->GetMusic();
+    return CSoundDevice::GetInstance() && music && music->GetVolume() > 0.0f;
+}
+
 std::string FrameFileName(std::int64_t index)
 {
     char name[32];
@@ -110,7 +124,10 @@ void PrintError(const char* format, ...)
 
 CCapture::CCapture(const SCaptureOptions& options) : m_Options(options) {}
 
-CCapture::~CCapture() = default;
+CCapture::~CCapture()
+{
+    RemoveWorkDir();
+}
 
 bool CCapture::Run()
 {
@@ -123,6 +140,9 @@ bool CCapture::Run()
     std::string script;
     if (!ReadScript(script))
         return false;
+
+    // Before Init, which makes the player's sound device: it then mixes offline.
+    LoadSoundLibrary();
 
     // Installed before Init: the player's clock reads the counter frequency when it is made.
     CFrameClock clock(m_Options.fps);
@@ -175,6 +195,9 @@ bool CCapture::PrepareOutputs()
     }
     if (!m_Options.contactSheet.empty() && !CheckWritableFile(m_Options.contactSheet, "contact sheet"))
         return false;
+    m_Options.soundtrackFile = Absolute(m_Options.soundtrackFile);
+    if (!m_Options.soundtrackFile.empty() && !CheckWritableFile(m_Options.soundtrackFile, "soundtrack"))
+        return false;
     if (!m_Options.framesDir.empty() && !PrepareFramesDir(m_Options.framesDir))
         return false;
     return true;
@@ -208,6 +231,15 @@ bool CCapture::ReadScript(std::string& script)
     return true;
 }
 
+// Loaded even when no soundtrack is wanted: with the offline output on, a capture never plays
+// the music on the machine's sound device.
+void CCapture::LoadSoundLibrary()
+{
+    m_Sound = std::make_unique<COfflineSound>();
+    if (!m_Sound->Load(m_SoundError))
+        m_Sound.reset();
+}
+
 bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
 {
     m_Start = m_Options.start;
@@ -235,10 +267,20 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
     }
     m_Width = grabber.GetWidth();
     m_Height = grabber.GetHeight();
+
+    // The music starts with the playback, at the start time; the soundtrack then knows
+    // whether there is any.
+    clock.SetFrame(0);
+    player->StartPlayback();
+    if (m_Start > 0.0)
+        player->Seek(float(m_Start));
+    if (!StartSoundtrack(player))
+        return false;
+
     if (!m_Options.videoFile.empty()) {
         m_Video = std::make_unique<CVideoEncoder>();
         std::string error;
-        if (!m_Video->Start(m_Ffmpeg, m_Options.videoFile, m_Width, m_Height, m_Options.fps, error)) {
+        if (!m_Video->Start(m_Ffmpeg, m_VideoTarget, m_Width, m_Height, m_Options.fps, error)) {
             PrintError("%s", error.c_str());
             return false;
         }
@@ -247,10 +289,6 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
         m_Sheet = std::make_unique<CContactSheet>(m_Width, m_Height, m_FrameCount);
 
     CProgressBar progress(stderr, m_FrameCount, !m_Options.quiet);
-    clock.SetFrame(0);
-    player->StartPlayback();
-    if (m_Start > 0.0)
-        player->Seek(float(m_Start));
 
     using Clock = std::chrono::steady_clock;
     bool ok = true;
@@ -271,6 +309,14 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
             ok = false;
             break;
         }
+        // The sound of this frame: from its time to the next frame's, at the volume its
+        // effects have just set.
+        if (m_Soundtrack && !m_Soundtrack->RenderThrough(index + 1)) {
+            PrintError("cannot write the soundtrack %s: the disk is full, or it passed the 4 GiB "
+                       "a WAV file can hold", m_SoundtrackPath.c_str());
+            ok = false;
+            break;
+        }
         m_Stats.render += Seconds(begin, rendered);
         m_Stats.readBack += Seconds(rendered, read);
         m_Stats.output += Seconds(read, Clock::now());
@@ -285,6 +331,64 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
     progress.Finish();
     player->FinishPlayback();
     return ok;
+}
+
+// The soundtrack is recorded when a video or --soundtrack asks for it, unless --no-sound
+// says otherwise, and when the demo's music plays through the offline sound library. With a
+// video, the picture first goes into a work folder beside it and the two are put together at
+// the end.
+bool CCapture::StartSoundtrack(CPlayer* player)
+{
+    m_VideoTarget = m_Options.videoFile;
+    const bool wanted = !m_Options.noSound && !(m_Options.videoFile.empty() && m_Options.soundtrackFile.empty());
+    if (!wanted)
+        return true;
+    if (!m_Sound) {
+        PrintError("%s: the capture has no sound", m_SoundError.c_str());
+        return true;
+    }
+    if (!MusicPlays(player)) {
+        PrintError("the demo plays no music (no audiofile, audioadapter -2, or a file that does not "
+                   "load): the capture has no sound");
+        return true;
+    }
+    m_SoundtrackPath = m_Options.soundtrackFile;
+    if (!m_Options.videoFile.empty()) {
+        if (!MakeWorkDir())
+            return false;
+        m_VideoTarget = (fs::path(m_WorkDir) / ("picture" + fs::path(m_Options.videoFile).extension().string())).string();
+        if (m_SoundtrackPath.empty())
+            m_SoundtrackPath = (fs::path(m_WorkDir) / "soundtrack.wav").string();
+    }
+    m_Soundtrack = std::make_unique<CSoundtrackRecorder>(*m_Sound, m_Options.fps);
+    std::string error;
+    if (!m_Soundtrack->Open(m_SoundtrackPath, error)) {
+        PrintError("%s", error.c_str());
+        m_Soundtrack.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CCapture::MakeWorkDir()
+{
+    const fs::path folder = fs::path(m_Options.videoFile).parent_path();
+    std::string pattern = (folder / ".orvcapture-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        PrintError("cannot make a work folder in %s: %s", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    m_WorkDir = pattern;
+    return true;
+}
+
+void CCapture::RemoveWorkDir()
+{
+    if (m_WorkDir.empty())
+        return;
+    std::error_code error;
+    fs::remove_all(m_WorkDir, error);
+    m_WorkDir.clear();
 }
 
 bool CCapture::WriteFrame(std::int64_t index, double demoTime)
@@ -315,10 +419,31 @@ bool CCapture::FinishOutputs()
             ok = false;
         }
     }
+    if (!FinishSoundtrack(ok))
+        ok = false;
     if (m_Sheet && m_Stats.frames > 0 && !m_Sheet->Write(m_Options.contactSheet)) {
         PrintError("cannot write the contact sheet %s", m_Options.contactSheet.c_str());
         ok = false;
     }
+    return ok;
+}
+
+// Closes the WAV file and, with a video whose picture was made, puts picture and sound
+// together into it.
+bool CCapture::FinishSoundtrack(bool pictureMade)
+{
+    if (!m_Soundtrack)
+        return true;
+    std::string error;
+    bool ok = m_Soundtrack->Finish(error);
+    if (!ok)
+        PrintError("%s", error.c_str());
+    if (ok && pictureMade && m_Video && m_VideoTarget != m_Options.videoFile) {
+        ok = MuxSoundtrack(m_Ffmpeg, m_VideoTarget, m_SoundtrackPath, m_Options.videoFile, error);
+        if (!ok)
+            PrintError("the video %s was not made: %s", m_Options.videoFile.c_str(), error.c_str());
+    }
+    RemoveWorkDir();
     return ok;
 }
 
@@ -331,7 +456,12 @@ void CCapture::Report() const
         std::printf("  frames:        %s/frame_000000.png ... %s\n", m_Options.framesDir.c_str(),
                     FrameFileName(m_Stats.frames - 1).c_str());
     if (!m_Options.videoFile.empty())
-        std::printf("  video:         %s\n", m_Options.videoFile.c_str());
+        std::printf("  video:         %s (%s)\n", m_Options.videoFile.c_str(),
+                    m_Soundtrack ? "with the music" : "without sound");
+    if (m_Soundtrack)
+        std::printf("  soundtrack:    %.3f s at %d Hz, 16-bit stereo%s%s\n",
+                    double(m_Soundtrack->GetFrames()) / m_Soundtrack->GetRate(), m_Soundtrack->GetRate(),
+                    m_Options.soundtrackFile.empty() ? "" : ", ", m_Options.soundtrackFile.c_str());
     if (!m_Options.contactSheet.empty())
         std::printf("  contact sheet: %s\n", m_Options.contactSheet.c_str());
     if (m_Options.stats && m_Stats.frames > 0) {

@@ -15,6 +15,8 @@ namespace OrvaneCapture {
 
 class CContactSheet;
 class CFrameClock;
+class COfflineSound;
+class CSoundtrackRecorder;
 class CVideoEncoder;
 
 // Seconds spent in each step, summed over the frames.
@@ -26,7 +28,9 @@ struct SCaptureStats {
 };
 
 // One capture run: checks the outputs, makes the demo directory current, plays the demo
-// through CPlayer on the fixed-step clock and writes every frame where the options say.
+// through CPlayer on the fixed-step clock and writes every frame where the options say. The
+// music is mixed offline after every frame up to that frame's end and written to a WAV file,
+// which ffmpeg finally puts into the video beside the picture.
 // Messages go to standard error, prefixed "orvcapture: ".
 class CCapture {
 public:
@@ -42,9 +46,14 @@ public:
 private:
     bool PrepareOutputs();
     bool ReadScript(std::string& script);
+    void LoadSoundLibrary();
     bool CaptureFrames(OrvaneEngine::CPlayer* player, CFrameClock& clock);
+    bool StartSoundtrack(OrvaneEngine::CPlayer* player);
+    bool MakeWorkDir();
     bool WriteFrame(std::int64_t index, double demoTime);
     bool FinishOutputs();
+    bool FinishSoundtrack(bool pictureMade);
+    void RemoveWorkDir();
     void Report() const;
 
     SCaptureOptions m_Options;
@@ -56,7 +65,13 @@ private:
     double m_End = 0.0;
     SRgbaImage m_Frame;
     std::unique_ptr<CVideoEncoder> m_Video;
+    std::string m_VideoTarget;  // where ffmpeg writes the picture: the video, or the work folder
     std::unique_ptr<CContactSheet> m_Sheet;
+    std::unique_ptr<COfflineSound> m_Sound;  // null when the demo has no usable sound library
+    std::string m_SoundError;                // why it is null
+    std::unique_ptr<CSoundtrackRecorder> m_Soundtrack;
+    std::string m_SoundtrackPath;
+    std::string m_WorkDir;  // a folder of the tool's own beside the video, removed at the end
     SCaptureStats m_Stats;
 };
 

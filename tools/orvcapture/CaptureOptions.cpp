@@ -84,7 +84,7 @@ bool ParseOptions(int argc, const char* const* argv, SCaptureOptions& options, s
     while (reader.Next(name, inlineValue, hasInline)) {
         const bool takesValue = name == "--fps" || name == "--start" || name == "--end" ||
                                 name == "--size" || name == "--frames" || name == "--output" ||
-                                name == "-o" || name == "--contact-sheet";
+                                name == "-o" || name == "--contact-sheet" || name == "--soundtrack";
         if (!takesValue && hasInline) {
             error = "option " + name + " takes no value";
             return false;
@@ -100,6 +100,8 @@ bool ParseOptions(int argc, const char* const* argv, SCaptureOptions& options, s
             options.quiet = true;
         } else if (name == "--stats") {
             options.stats = true;
+        } else if (name == "--no-sound") {
+            options.noSound = true;
         } else if (name == "--fps") {
             if (!ParseFrameRate(value, options.fps)) {
                 error = "--fps wants a rate such as 60, 29.97 or 60000/1001 (above 0, at most 1000), not '" + value + "'";
@@ -127,6 +129,8 @@ bool ParseOptions(int argc, const char* const* argv, SCaptureOptions& options, s
             options.videoFile = value;
         } else if (name == "--contact-sheet") {
             options.contactSheet = value;
+        } else if (name == "--soundtrack") {
+            options.soundtrackFile = value;
         } else if (name.size() > 1 && name[0] == '-') {
             error = "unknown option " + name;
             return false;
@@ -147,6 +151,10 @@ bool ParseOptions(int argc, const char* const* argv, SCaptureOptions& options, s
         error = "--end must come after --start";
         return false;
     }
+    if (options.noSound && !options.soundtrackFile.empty()) {
+        error = "--no-sound and --soundtrack exclude each other";
+        return false;
+    }
     return true;
 }
 
@@ -165,14 +173,22 @@ std::string UsageText()
         "                        maxtime, else the end of its last layer)\n"
         "  --size WxH            render at this size instead of the script's width and height\n"
         "  --frames DIR          write the frames as PNG files DIR/frame_000000.png ...\n"
-        "  -o, --output FILE     write a video through ffmpeg (FILE.mp4: H.264, yuv420p)\n"
+        "  -o, --output FILE     write a video through ffmpeg (FILE.mp4: H.264, yuv420p),\n"
+        "                        with the demo's music as its sound (AAC; PCM in .mkv,\n"
+        "                        .mov and .avi; Opus in .webm)\n"
+        "  --no-sound            a video without the music\n"
+        "  --soundtrack FILE     also write the music as a WAV file (16-bit stereo)\n"
         "  --contact-sheet FILE  write a PNG of 12 thumbnails spread over the capture\n"
         "  -q, --quiet           no progress bar\n"
         "  --stats               print where the time went\n"
         "  -h, --help            this text\n"
         "\n"
         "Without --frames, --output or --contact-sheet the capture goes to capture.mp4 when\n"
-        "ffmpeg is installed, else to the folder frames/, both in the current directory.\n";
+        "ffmpeg is installed, else to the folder frames/, both in the current directory.\n"
+        "\n"
+        "The music is mixed offline by the demo's sound library, frame by frame in step\n"
+        "with the picture, and no sound device is opened. A demo without music, or without\n"
+        "the sound library, gives a video without sound.\n";
 }
 
 } // namespace OrvaneCapture

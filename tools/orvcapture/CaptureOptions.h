@@ -17,6 +17,8 @@ struct SCaptureOptions {
     std::string framesDir;     // PNG frames, when not empty
     std::string videoFile;     // a video through ffmpeg, when not empty
     std::string contactSheet;  // a PNG of thumbnails, when not empty
+    std::string soundtrackFile; // the music as a WAV file, when not empty
+    bool noSound = false;      // a video without the soundtrack
     bool quiet = false;        // no progress bar
     bool stats = false;        // where the time went, on standard output
     bool help = false;

@@ -1,0 +1,219 @@
+// RAR 2.0 archives against zlib, on a large text member (generated words) and a large binary
+// member (an uncompressed 24-bit picture with gradients, shapes and noise):
+// - unpacking: CArchive opening the member (extraction, CRC check) vs zlib's inflate
+//   (CCompression::Decompress) of the same data;
+// - packing: the orvpack program (levels 1, 3, 5) vs zlib level 9 (CCompression::Compress),
+//   with the packed/unpacked ratio as the counter "ratio".
+// Bytes per second are those of the unpacked data.
+#include "engine/io/Archive.h"
+#include "engine/io/Compression.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+using OrvaneEngine::CArchive;
+using OrvaneEngine::CCompression;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kMemberSize = 12u << 20;
+
+std::string MakeText(size_t size)
+{
+    static const char* const words[] = {"the", "demo", "engine", "renders", "scene", "light", "camera", "of",
+                                        "and", "envelope", "texture", "a", "mesh", "with", "orvane", "frame",
+                                        "layer", "effect", "is", "to", "in", "particles", "skybox", "morph",
+                                        "bone", "keyframe", "music", "sync", "fades", "over", "time", "while"};
+    std::mt19937 random(1);
+    std::string text;
+    text.reserve(size + 32);
+    while (text.size() < size) {
+        text += words[random() % std::size(words)];
+        const unsigned mark = random() % 16;
+        text += mark == 0 ? ".\n" : mark == 1 ? ", " : " ";
+    }
+    text.resize(size);
+    return text;
+}
+
+std::string MakePicture(size_t size)
+{
+    const int width = 2048;
+    std::mt19937 random(2);
+    std::string pixels;
+    pixels.reserve(size + 3);
+    for (int y = 0; pixels.size() < size; ++y) {
+        for (int x = 0; x < width && pixels.size() < size; ++x) {
+            const bool disc = std::hypot(x - 700.0, (y % 1500) - 600.0) < 300.0;
+            const bool band = (x / 128 + y / 128) % 5 == 0;
+            int r = disc ? 220 : (x * 255) / width;
+            int g = band ? 40 : (y * 3) % 256;
+            int b = disc ? 30 : 128 + static_cast<int>(60.0 * std::sin(x * 0.01 + y * 0.02));
+            const int noise = static_cast<int>(random() % 7) - 3;
+            pixels += static_cast<char>(std::clamp(b + noise, 0, 255));
+            pixels += static_cast<char>(std::clamp(g + noise, 0, 255));
+            pixels += static_cast<char>(std::clamp(r + noise, 0, 255));
+        }
+    }
+    pixels.resize(size);
+    return pixels;
+}
+
+fs::path PackerPath()
+{
+    // bench/bench_rar beside bin/orvpack in the build tree.
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "orvpack";
+}
+
+// The two members on disk and their archives, made once.
+struct SFixture {
+    fs::path dir;
+    std::string text;
+    std::string picture;
+
+    SFixture()
+    {
+        dir = fs::temp_directory_path() / ("orvbench-rar-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "in");
+        text = MakeText(kMemberSize);
+        picture = MakePicture(kMemberSize);
+        Write(dir / "in" / "text.txt", text);
+        Write(dir / "in" / "picture.raw", picture);
+    }
+    ~SFixture()
+    {
+        std::error_code error;
+        fs::remove_all(dir, error);
+    }
+
+    static void Write(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    const std::string& Member(int which) const { return which == 0 ? text : picture; }
+    static const char* Name(int which) { return which == 0 ? "text.txt" : "picture.raw"; }
+    fs::path Input(int which) const { return dir / "in" / Name(which); }
+
+    // Runs orvpack; the archive's size, or 0 on failure.
+    std::uintmax_t Pack(int which, int level, const fs::path& archive) const
+    {
+        const std::string command = PackerPath().string() + " -q -m" + std::to_string(level) + " " +
+                                    archive.string() + " " + Input(which).string();
+        if (std::system(command.c_str()) != 0)
+            return 0;
+        return fs::file_size(archive);
+    }
+};
+
+SFixture& Fixture()
+{
+    static SFixture fixture;
+    return fixture;
+}
+
+void SetLabel(benchmark::State& state, int which)
+{
+    state.SetLabel(which == 0 ? "text" : "picture");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kMemberSize));
+}
+
+void BM_RarUnpack(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    SFixture& fixture = Fixture();
+    const fs::path archive = fixture.dir / ("unpack-" + std::to_string(which) + ".rar");
+    const std::uintmax_t packed = fixture.Pack(which, 3, archive);
+    if (packed == 0) {
+        state.SkipWithError("orvpack failed");
+        return;
+    }
+    CArchive* reader = new CArchive();
+    if (!reader->Create(archive.c_str(), nullptr, 0)) {
+        reader->Release();
+        state.SkipWithError("CArchive::Create failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!reader->CreateFileA(SFixture::Name(which))) {
+            state.SkipWithError("member does not open");
+            break;
+        }
+        benchmark::DoNotOptimize(reader->GetSize());
+        reader->CloseFile();
+    }
+    reader->Release();
+    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(kMemberSize);
+    SetLabel(state, which);
+}
+
+void BM_ZlibInflate(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    const std::string& member = Fixture().Member(which);
+    DWORD packedSize = 0;
+    char* packed = CCompression::Compress(&packedSize, member.data(), static_cast<DWORD>(member.size()));
+    if (packed == nullptr) {
+        state.SkipWithError("compress failed");
+        return;
+    }
+    for (auto _ : state) {
+        char* block = CCompression::Decompress(static_cast<DWORD>(member.size()), packed, packedSize);
+        benchmark::DoNotOptimize(block);
+        delete[] block;
+    }
+    delete[] packed;
+    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kMemberSize);
+    SetLabel(state, which);
+}
+
+void BM_RarPack(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    SFixture& fixture = Fixture();
+    const fs::path archive = fixture.dir / "pack.rar";
+    std::uintmax_t packed = 0;
+    for (auto _ : state) {
+        packed = fixture.Pack(which, level, archive);
+        if (packed == 0) {
+            state.SkipWithError("orvpack failed");
+            break;
+        }
+    }
+    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(kMemberSize);
+    SetLabel(state, which);
+}
+
+void BM_ZlibDeflate9(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    const std::string& member = Fixture().Member(which);
+    DWORD packedSize = 0;
+    for (auto _ : state) {
+        char* packed = CCompression::Compress(&packedSize, member.data(), static_cast<DWORD>(member.size()));
+        benchmark::DoNotOptimize(packed);
+        delete[] packed;
+    }
+    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kMemberSize);
+    SetLabel(state, which);
+}
+
+BENCHMARK(BM_RarUnpack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RarPack)->ArgsProduct({{0, 1}, {1, 3, 5}})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ZlibDeflate9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "engine/io/Rar20Huffman.h"
+
+#include "engine/io/Rar20Format.h"
+
+namespace OrvaneEngine {
+
+void CRar20Huffman::Clear()
+{
+    for (QuickEntry& entry : m_Quick)
+        entry = QuickEntry{0, 0};
+    for (DWORD& limit : m_Limit)
+        limit = 0;
+}
+
+bool CRar20Huffman::Build(const BYTE* lengths, int count)
+{
+    Clear();
+    if (count < 0 || count > MAX_SYMBOLS)
+        return false;
+
+    int lengthCount[16] = {};
+    for (int s = 0; s < count; ++s)
+        ++lengthCount[lengths[s] & 15];
+
+    // first[k]: the canonical code of the first symbol of length k.
+    DWORD first[16] = {};
+    DWORD code = 0;
+    int index = 0;
+    for (int k = 1; k <= Rar20::MAX_CODE_LENGTH; ++k) {
+        code = (code + DWORD(k > 1 ? lengthCount[k - 1] : 0)) << (k > 1 ? 1 : 0);
+        first[k] = code;
+        if (code + DWORD(lengthCount[k]) > (1u << k))
+            return false; // more codes of this length than the code space holds
+        m_Start[k] = WORD(index);
+        index += lengthCount[k];
+        m_Limit[k] = (code + DWORD(lengthCount[k])) << (15 - k);
+    }
+
+    int next[16];
+    for (int k = 1; k <= Rar20::MAX_CODE_LENGTH; ++k)
+        next[k] = m_Start[k];
+    for (int s = 0; s < count; ++s) {
+        int k = lengths[s] & 15;
+        if (k == 0)
+            continue;
+        int position = next[k]++;
+        m_Sorted[position] = WORD(s);
+        if (k <= QUICK_BITS) {
+            DWORD symbolCode = first[k] + DWORD(position - m_Start[k]);
+            DWORD begin = symbolCode << (QUICK_BITS - k);
+            DWORD span = 1u << (QUICK_BITS - k);
+            for (DWORD i = 0; i < span; ++i)
+                m_Quick[begin + i] = QuickEntry{WORD(s), BYTE(k)};
+        }
+    }
+    return true;
+}
+
+int CRar20Huffman::DecodeLong(CRar20BitReader& input, DWORD bits) const
+{
+    for (int k = QUICK_BITS + 1; k <= Rar20::MAX_CODE_LENGTH; ++k) {
+        if (bits < m_Limit[k]) {
+            DWORD firstLeft = m_Limit[k - 1];
+            // A value below the previous limit belongs to a shorter code already in the
+            // quick table; it can only be here if that code is unassigned.
+            if (bits < firstLeft)
+                return -1;
+            input.Skip(k);
+            return m_Sorted[m_Start[k] + ((bits - firstLeft) >> (15 - k))];
+        }
+    }
+    return -1;
+}
+
+} // namespace OrvaneEngine

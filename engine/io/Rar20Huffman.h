@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/io/Rar20BitReader.h"
+#include "platform/win32/win32.h"
+
+namespace OrvaneEngine {
+
+// Decoder of one canonical Huffman code of the RAR 2.0 format (lengths 1 to 15, 0 unused;
+// shorter codes first, equal lengths by symbol number). Codes up to QUICK_BITS long are found
+// with one table lookup, longer ones by comparing against the per-length limits.
+class CRar20Huffman {
+public:
+    static constexpr int MAX_SYMBOLS = 298;
+    static constexpr int QUICK_BITS = 10;
+
+    // Builds the code from lengths[0 .. count-1]; false for an over-subscribed length set (the
+    // decoder is then empty). Incomplete sets are accepted; their unused codes decode as errors.
+    bool Build(const BYTE* lengths, int count);
+    void Clear();
+
+    // The next symbol, or -1 for a code that is not assigned.
+    int Decode(CRar20BitReader& input) const
+    {
+        DWORD bits = input.Peek16() >> 1; // 15 bits, left-aligned
+        const QuickEntry& quick = m_Quick[bits >> (15 - QUICK_BITS)];
+        if (quick.length != 0) {
+            input.Skip(quick.length);
+            return quick.symbol;
+        }
+        return DecodeLong(input, bits);
+    }
+
+private:
+    struct QuickEntry {
+        WORD symbol;
+        BYTE length; // 0: look further
+    };
+
+    int DecodeLong(CRar20BitReader& input, DWORD bits) const;
+
+    QuickEntry m_Quick[1 << QUICK_BITS] = {};
+    // Left-aligned 15-bit bound of the codes of each length: codes of length k lie in
+    // [m_Limit[k - 1], m_Limit[k]).
+    DWORD m_Limit[16] = {};
+    // Index into m_Sorted of the first symbol of each length.
+    WORD m_Start[16] = {};
+    WORD m_Sorted[MAX_SYMBOLS] = {};
+};
+
+} // namespace OrvaneEngine

@@ -1,0 +1,75 @@
+#include "kesto/KestoRecords.h"
+
+#include <cstring>
+
+char* KestoCopyString(const char* text)
+{
+    if (!text)
+        return nullptr;
+    return KestoCopyString(text, std::strlen(text));
+}
+
+char* KestoCopyString(const char* text, std::size_t length)
+{
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy)
+        return nullptr;
+    if (length)
+        std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+char* KestoCopyDriveSlash(const char* name)
+{
+    if (!name)
+        return nullptr;
+    std::size_t length = std::strlen(name);
+    std::size_t head = length < 2 ? length : 2;
+    char* copy = static_cast<char*>(std::malloc(length + 2));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, name, head);
+    copy[head] = '/';
+    std::memcpy(copy + head + 1, name + head, length - head + 1);
+    return copy;
+}
+
+unsigned char* KestoCopyBytes(const unsigned char* bytes, std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(size));
+    if (copy)
+        std::memcpy(copy, bytes, size);
+    return copy;
+}
+
+void KestoFreePlugin(KESTO_PLUGIN* plugin)
+{
+    if (!plugin)
+        return;
+    std::free(plugin->name);
+    std::free(plugin->data);
+    std::free(plugin);
+}
+
+void KestoFreePluginList(KESTO_PLUGIN* head)
+{
+    KestoFreeList(head, KestoFreePlugin);
+}
+
+void KestoFreeEnvelope(KESTO_ENVELOPE* envelope)
+{
+    if (!envelope)
+        return;
+    KestoFreePlainList(envelope->keys);
+    KestoFreePluginList(envelope->plugins);
+    std::free(envelope->name);
+    std::free(envelope);
+}
+
+void KestoFreeEnvelopeList(KESTO_ENVELOPE* head)
+{
+    KestoFreeList(head, KestoFreeEnvelope);
+}

@@ -1,0 +1,204 @@
+#include "kesto/LwoDerive.h"
+
+#include "kesto/KestoRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+KESTO_VECTOR Sub(const KESTO_VECTOR& a, const KESTO_VECTOR& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+KESTO_VECTOR Cross(const KESTO_VECTOR& a, const KESTO_VECTOR& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Dot(const KESTO_VECTOR& a, const KESTO_VECTOR& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+void Normalize(KESTO_VECTOR& v)
+{
+    float length = std::sqrt(Dot(v, v));
+    if (length > 0) {
+        v.x /= length;
+        v.y /= length;
+        v.z /= length;
+    }
+}
+
+} // namespace
+
+void LwoDropBrokenPolygons(KESTO_LAYER* layer)
+{
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        KESTO_POLYGON& polygon = layer->polygons[i];
+        for (int c = 0; c < polygon.vertexCount; ++c) {
+            int point = polygon.vertices[c].point;
+            if (point < 0 || point >= layer->pointCount) {
+                polygon.vertexCount = 0;
+                break;
+            }
+        }
+    }
+}
+
+void LwoComputeBoundingBox(KESTO_LAYER* layer)
+{
+    const KESTO_VECTOR& lo = layer->bboxMin;
+    const KESTO_VECTOR& hi = layer->bboxMax;
+    bool allZero = lo.x == 0 && lo.y == 0 && lo.z == 0 && hi.x == 0 && hi.y == 0 && hi.z == 0;
+    if (!allZero || layer->pointCount == 0)
+        return;
+    layer->bboxMin = {1e20f, 1e20f, 1e20f};
+    layer->bboxMax = {-1e20f, -1e20f, -1e20f};
+    for (int i = 0; i < layer->pointCount; ++i) {
+        const KESTO_VECTOR& p = layer->points[i].position;
+        layer->bboxMin = {std::min(layer->bboxMin.x, p.x), std::min(layer->bboxMin.y, p.y),
+                          std::min(layer->bboxMin.z, p.z)};
+        layer->bboxMax = {std::max(layer->bboxMax.x, p.x), std::max(layer->bboxMax.y, p.y),
+                          std::max(layer->bboxMax.z, p.z)};
+    }
+}
+
+void LwoComputeFaceNormals(KESTO_LAYER* layer)
+{
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        KESTO_POLYGON& polygon = layer->polygons[i];
+        if (polygon.vertexCount <= 2)
+            continue;
+        const KESTO_VECTOR& p0 = layer->points[polygon.vertices[0].point].position;
+        const KESTO_VECTOR& p1 = layer->points[polygon.vertices[1].point].position;
+        const KESTO_VECTOR& pn = layer->points[polygon.vertices[polygon.vertexCount - 1].point].position;
+        polygon.normal = Cross(Sub(p1, p0), Sub(pn, p0));
+        Normalize(polygon.normal);
+    }
+}
+
+// Counts first, then fills each point's list in polygon order (so the lists are ascending).
+void LwoBuildPointPolygonLists(KESTO_LAYER* layer)
+{
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        const KESTO_POLYGON& polygon = layer->polygons[i];
+        for (int c = 0; c < polygon.vertexCount; ++c)
+            ++layer->points[polygon.vertices[c].point].polygonCount;
+    }
+    for (int p = 0; p < layer->pointCount; ++p) {
+        KESTO_POINT& point = layer->points[p];
+        point.polygons = KestoNewArray<int>(std::size_t(point.polygonCount));
+        point.polygonCount = 0;
+    }
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        const KESTO_POLYGON& polygon = layer->polygons[i];
+        for (int c = 0; c < polygon.vertexCount; ++c) {
+            KESTO_POINT& point = layer->points[polygon.vertices[c].point];
+            if (point.polygons)
+                point.polygons[point.polygonCount++] = i;
+        }
+    }
+}
+
+// The angle test clamps the cosine to [-1, 1], so rounding never turns two equal normals into a
+// NaN angle that refuses to smooth.
+void LwoComputeVertexNormals(KESTO_LAYER* layer)
+{
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        KESTO_POLYGON& polygon = layer->polygons[i];
+        float angle = polygon.surface ? polygon.surface->maxSmoothingAngle : 0.0f;
+        for (int c = 0; c < polygon.vertexCount; ++c) {
+            KESTO_POLYVERT& corner = polygon.vertices[c];
+            KESTO_VECTOR sum = polygon.normal;
+            if (angle > 0) {
+                const KESTO_POINT& point = layer->points[corner.point];
+                for (int k = 0; k < point.polygonCount; ++k) {
+                    int b = point.polygons[k];
+                    const KESTO_POLYGON& other = layer->polygons[b];
+                    if (b == i || other.smoothingGroup != polygon.smoothingGroup)
+                        continue;
+                    float cosine = std::clamp(Dot(polygon.normal, other.normal), -1.0f, 1.0f);
+                    if (std::acos(cosine) <= angle) {
+                        sum.x += other.normal.x;
+                        sum.y += other.normal.y;
+                        sum.z += other.normal.z;
+                    }
+                }
+            }
+            Normalize(sum);
+            corner.normal = sum;
+        }
+    }
+}
+
+void LwoBuildPointMapReferences(KESTO_LAYER* layer)
+{
+    auto valid = [layer](const KESTO_VMAP* map, int e) {
+        return !map->isVmad && map->points[e] >= 0 && map->points[e] < layer->pointCount;
+    };
+    for (KESTO_VMAP* map = layer->vmaps; map; map = map->next) {
+        for (int e = 0; e < map->count; ++e) {
+            if (valid(map, e))
+                ++layer->points[map->points[e]].vmapCount;
+        }
+    }
+    for (int p = 0; p < layer->pointCount; ++p) {
+        KESTO_POINT& point = layer->points[p];
+        point.vmaps = KestoNewArray<KESTO_VMAPREF>(std::size_t(point.vmapCount));
+        point.vmapCount = 0;
+    }
+    for (KESTO_VMAP* map = layer->vmaps; map; map = map->next) {
+        for (int e = 0; e < map->count; ++e) {
+            if (!valid(map, e))
+                continue;
+            KESTO_POINT& point = layer->points[map->points[e]];
+            if (point.vmaps)
+                point.vmaps[point.vmapCount++] = {map, e};
+        }
+    }
+}
+
+void LwoBuildCornerMapReferences(KESTO_LAYER* layer)
+{
+    // The corner each VMAD entry lands on, found once, then counted, allocated and filled.
+    std::vector<KESTO_POLYVERT*> targets;
+    for (KESTO_VMAP* map = layer->vmaps; map; map = map->next) {
+        if (!map->isVmad)
+            continue;
+        for (int e = 0; e < map->count; ++e) {
+            KESTO_POLYVERT* target = nullptr;
+            int polygon = map->polygons[e];
+            if (polygon >= 0 && polygon < layer->polygonCount) {
+                const KESTO_POLYGON& p = layer->polygons[polygon];
+                for (int c = 0; c < p.vertexCount && !target; ++c) {
+                    if (p.vertices[c].point == map->points[e])
+                        target = &p.vertices[c];
+                }
+            }
+            if (target)
+                ++target->vmadCount;
+            targets.push_back(target);
+        }
+    }
+    if (targets.empty())
+        return;
+    for (int c = 0; c < layer->polyVertCount; ++c) {
+        KESTO_POLYVERT& corner = layer->polyVerts[c];
+        corner.vmads = KestoNewArray<KESTO_VMAPREF>(std::size_t(corner.vmadCount));
+        corner.vmadCount = 0;
+    }
+    std::size_t next = 0;
+    for (KESTO_VMAP* map = layer->vmaps; map; map = map->next) {
+        if (!map->isVmad)
+            continue;
+        for (int e = 0; e < map->count; ++e) {
+            KESTO_POLYVERT* target = targets[next++];
+            if (target && target->vmads)
+                target->vmads[target->vmadCount++] = {map, e};
+        }
+    }
+}

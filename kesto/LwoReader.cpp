@@ -1,0 +1,421 @@
+#include "kesto/LwoReader.h"
+
+#include "kesto/KestoLoad.h"
+#include "kesto/KestoRecords.h"
+#include "kesto/LwoChunkReader.h"
+#include "kesto/LwoDerive.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr uint32_t ID_FORM = KESTO_ID4('F', 'O', 'R', 'M');
+constexpr uint32_t ID_LWO2 = KESTO_ID4('L', 'W', 'O', '2');
+constexpr uint32_t ID_LAYR = KESTO_ID4('L', 'A', 'Y', 'R');
+constexpr uint32_t ID_PNTS = KESTO_ID4('P', 'N', 'T', 'S');
+constexpr uint32_t ID_POLS = KESTO_ID4('P', 'O', 'L', 'S');
+constexpr uint32_t ID_PTAG = KESTO_ID4('P', 'T', 'A', 'G');
+constexpr uint32_t ID_TAGS = KESTO_ID4('T', 'A', 'G', 'S');
+constexpr uint32_t ID_VMAP = KESTO_ID4('V', 'M', 'A', 'P');
+constexpr uint32_t ID_VMAD = KESTO_ID4('V', 'M', 'A', 'D');
+constexpr uint32_t ID_SURF = KESTO_ID4('S', 'U', 'R', 'F');
+constexpr uint32_t ID_CLIP = KESTO_ID4('C', 'L', 'I', 'P');
+constexpr uint32_t ID_ENVL = KESTO_ID4('E', 'N', 'V', 'L');
+constexpr uint32_t ID_BBOX = KESTO_ID4('B', 'B', 'O', 'X');
+constexpr uint32_t ID_PART = KESTO_ID4('P', 'A', 'R', 'T');
+constexpr uint32_t ID_SMGP = KESTO_ID4('S', 'M', 'G', 'P');
+
+constexpr int MAX_CORNERS = 0x3FF;
+
+// The name polygons without a usable surface tag get, as in LightWave.
+const char* const FALLBACK_SURFACE_NAME = "Default";
+
+} // namespace
+
+LwoReader::LwoReader(KESTO_LWO* object, const void* data, uint32_t size)
+    : m_Object(object), m_Reader(data, size)
+{
+}
+
+bool LwoReader::IsLwo2(const void* data, uint32_t size)
+{
+    KestoReader reader(data, size);
+    if (size < 12 || reader.ID4() != ID_FORM)
+        return false;
+    reader.U4();
+    return reader.ID4() == ID_LWO2;
+}
+
+void LwoReader::Read()
+{
+    KESTO_LAYER* first = KestoNew<KESTO_LAYER>();
+    if (!first)
+        return;
+    first->number = 0;
+    first->parent = 0;
+    KestoAppend(m_Object->layers, first);
+    m_Layers.push_back({first, {}});
+
+    m_Reader.Seek(12);
+    while (!m_Reader.AtEnd()) {
+        uint32_t id = m_Reader.ID4();
+        uint32_t size = m_Reader.U4();
+        uint32_t start = m_Reader.Position();
+        ReadChunk(id, m_Reader.Limit(size));
+        m_Reader.Seek(std::uint64_t(start) + size);
+    }
+    if (m_Object->layerCount == 0)
+        m_Object->layerCount = 1;
+
+    for (LayerState& state : m_Layers) {
+        KESTO_LAYER* layer = state.layer;
+        LwoDropBrokenPolygons(layer);
+        LwoComputeBoundingBox(layer);
+        LwoComputeFaceNormals(layer);
+        LwoBuildPointPolygonLists(layer);
+    }
+    ResolveSurfaces();
+    for (LayerState& state : m_Layers) {
+        KESTO_LAYER* layer = state.layer;
+        LwoComputeVertexNormals(layer);
+        LwoBuildPointMapReferences(layer);
+        LwoBuildCornerMapReferences(layer);
+    }
+    PrefixSurfaceNames();
+}
+
+void LwoReader::ReadChunk(uint32_t id, uint32_t end)
+{
+    switch (id) {
+    case ID_LAYR: ReadLayer(end); break;
+    case ID_PNTS: ReadPoints(end); break;
+    case ID_POLS: ReadPolygons(end); break;
+    case ID_PTAG: ReadPolygonTags(end); break;
+    case ID_TAGS: ReadTags(end); break;
+    case ID_VMAP: ReadVertexMap(end, false); break;
+    case ID_VMAD: ReadVertexMap(end, true); break;
+    case ID_SURF: LwoReadSurface(m_Object, m_Reader, end); break;
+    case ID_CLIP: LwoReadClip(m_Object, m_Reader, end); break;
+    case ID_ENVL: LwoReadEnvelope(m_Object, m_Reader, end); break;
+    case ID_BBOX: ReadBoundingBox(); break;
+    default: break;
+    }
+}
+
+void LwoReader::ReadLayer(uint32_t end)
+{
+    if (m_Object->layerCount > 0) {
+        KESTO_LAYER* layer = KestoNew<KESTO_LAYER>();
+        if (!layer)
+            return;
+        KestoAppend(m_Object->layers, layer);
+        m_Layers.push_back({layer, {}});
+    }
+    ++m_Object->layerCount;
+    KESTO_LAYER* layer = m_Layers.back().layer;
+    layer->number = int(m_Reader.U2());
+    layer->flags = int(m_Reader.U2());
+    layer->pivot.x = m_Reader.F4();
+    layer->pivot.y = m_Reader.F4();
+    layer->pivot.z = m_Reader.F4();
+    std::free(layer->name);
+    layer->name = LwoReadString(m_Reader);
+    layer->parent = m_Reader.Position() < end ? m_Reader.I2() : -1;
+}
+
+void LwoReader::ReadPoints(uint32_t end)
+{
+    KESTO_LAYER* layer = m_Layers.back().layer;
+    int count = int((end - m_Reader.Position()) / 12);
+    layer->pointBase = layer->pointCount;
+    if (count == 0)
+        return;
+    auto* points = static_cast<KESTO_POINT*>(
+        std::realloc(layer->points, sizeof(KESTO_POINT) * (std::size_t(layer->pointCount) + count)));
+    if (!points)
+        return;
+    layer->points = points;
+    KESTO_POINT* added = points + layer->pointCount;
+    std::memset(added, 0, sizeof(KESTO_POINT) * std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        added[i].position.x = m_Reader.F4();
+        added[i].position.y = m_Reader.F4();
+        added[i].position.z = m_Reader.F4();
+    }
+    layer->pointCount += count;
+}
+
+// Counts polygons and corners first; a polygon whose corners run past the chunk end is cut off
+// together with everything after it, so the counts never exceed what the bytes hold.
+void LwoReader::ReadPolygons(uint32_t end)
+{
+    KESTO_LAYER* layer = m_Layers.back().layer;
+    uint32_t type = m_Reader.ID4();
+    uint32_t first = m_Reader.Position();
+
+    int polygons = 0, corners = 0;
+    while (m_Reader.Position() < end) {
+        int count = int(m_Reader.U2() & MAX_CORNERS);
+        bool complete = true;
+        for (int i = 0; i < count && complete; ++i) {
+            complete = end >= m_Reader.Position() + 2;
+            m_Reader.VX();
+        }
+        if (!complete || m_Reader.Position() > end)
+            break;
+        ++polygons;
+        corners += count;
+    }
+    if (polygons == 0 || corners == 0)
+        return;
+    if (!GrowPolygons(layer, polygons, corners))
+        return;
+
+    m_Reader.Seek(first);
+    KESTO_POLYVERT* corner = layer->polyVerts + layer->polyVertBase;
+    for (int p = 0; p < polygons; ++p) {
+        KESTO_POLYGON& polygon = layer->polygons[layer->polygonBase + p];
+        uint32_t word = m_Reader.U2();
+        polygon.flags = int(word & 0xFC00);
+        polygon.vertexCount = int(word & MAX_CORNERS);
+        polygon.type = type;
+        polygon.vertices = corner;
+        for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
+            corner->point = m_Reader.VX() + layer->pointBase;
+    }
+    m_Layers.back().surfaceTags.resize(std::size_t(layer->polygonCount), 0);
+}
+
+// Grows the polygon array and the corner pool of a layer by the given counts, re-basing the corner
+// pointers of the polygons already there. Nothing changes when an allocation fails.
+bool LwoReader::GrowPolygons(KESTO_LAYER* layer, int polygons, int corners)
+{
+    std::size_t polygonTotal = std::size_t(layer->polygonCount) + polygons;
+    std::size_t cornerTotal = std::size_t(layer->polyVertCount) + corners;
+    auto* pool = static_cast<KESTO_POLYVERT*>(std::malloc(sizeof(KESTO_POLYVERT) * cornerTotal));
+    auto* array = static_cast<KESTO_POLYGON*>(
+        std::realloc(layer->polygons, sizeof(KESTO_POLYGON) * polygonTotal));
+    if (!pool || !array) {
+        std::free(pool);
+        if (array)
+            layer->polygons = array;
+        return false;
+    }
+    std::memset(pool, 0, sizeof(KESTO_POLYVERT) * cornerTotal);
+    if (layer->polyVertCount)
+        std::memcpy(pool, layer->polyVerts, sizeof(KESTO_POLYVERT) * std::size_t(layer->polyVertCount));
+    for (int i = 0; i < layer->polygonCount; ++i)
+        array[i].vertices = pool + (array[i].vertices - layer->polyVerts);
+    std::memset(array + layer->polygonCount, 0, sizeof(KESTO_POLYGON) * std::size_t(polygons));
+    std::free(layer->polyVerts);
+    layer->polyVerts = pool;
+    layer->polygons = array;
+    layer->polygonBase = layer->polygonCount;
+    layer->polyVertBase = layer->polyVertCount;
+    layer->polygonCount = int(polygonTotal);
+    layer->polyVertCount = int(cornerTotal);
+    return true;
+}
+
+void LwoReader::ReadPolygonTags(uint32_t end)
+{
+    LayerState& state = m_Layers.back();
+    KESTO_LAYER* layer = state.layer;
+    uint32_t type = m_Reader.ID4();
+    if (type != ID_SURF && type != ID_PART && type != ID_SMGP)
+        return;
+    while (m_Reader.Position() < end) {
+        long long index = (long long)m_Reader.VX() + layer->polygonBase;
+        int tag = int(m_Reader.U2()) + m_Object->tagBase;
+        if (index >= layer->polygonCount)
+            continue;
+        if (type == ID_SURF)
+            state.surfaceTags[std::size_t(index)] = tag;
+        else if (type == ID_PART)
+            layer->polygons[index].part = tag;
+        else
+            layer->polygons[index].smoothingGroup = tag;
+    }
+}
+
+void LwoReader::ReadTags(uint32_t end)
+{
+    uint32_t first = m_Reader.Position();
+    int count = 0;
+    char buffer[LWO_MAX_STRING + 1];
+    while (m_Reader.Position() < end) {
+        m_Reader.S0(buffer, LWO_MAX_STRING);
+        ++count;
+    }
+    m_Object->tagBase = m_Object->tagCount;
+    if (count == 0)
+        return;
+    auto* tags = static_cast<char**>(
+        std::realloc(m_Object->tags, sizeof(char*) * (std::size_t(m_Object->tagCount) + count)));
+    if (!tags)
+        return;
+    m_Object->tags = tags;
+    m_Reader.Seek(first);
+    for (int i = 0; i < count; ++i) {
+        uint32_t length = m_Reader.S0(buffer, LWO_MAX_STRING);
+        char* copy = KestoCopyString(buffer, length);
+        if (!copy)
+            break;
+        tags[m_Object->tagCount++] = copy;
+    }
+}
+
+// Counts the entries that fit completely in the chunk first, then reads them.
+void LwoReader::ReadVertexMap(uint32_t end, bool isVmad)
+{
+    KESTO_LAYER* layer = m_Layers.back().layer;
+    uint32_t type = m_Reader.ID4();
+    int dimension = int(m_Reader.U2());
+    char* name = LwoReadString(m_Reader);
+
+    uint32_t first = m_Reader.Position();
+    int count = 0;
+    while (m_Reader.Position() < end) {
+        m_Reader.VX();
+        if (isVmad)
+            m_Reader.VX();
+        if (m_Reader.Position() > end || end - m_Reader.Position() < 4ull * uint32_t(dimension))
+            break;
+        m_Reader.Skip(4ull * uint32_t(dimension));
+        ++count;
+    }
+
+    KESTO_VMAP* map = KestoNew<KESTO_VMAP>();
+    std::size_t entries = std::size_t(count);
+    int* points = KestoNewArray<int>(entries);
+    int* polygons = isVmad ? KestoNewArray<int>(entries) : nullptr;
+    float** rows = dimension ? KestoNewArray<float*>(entries) : nullptr;
+    float* block = dimension ? KestoNewArray<float>(entries * uint32_t(dimension)) : nullptr;
+    bool ok = map && (count == 0 || (points && (!isVmad || polygons) && (!dimension || (rows && block))));
+    if (!ok) {
+        std::free(map);
+        std::free(points);
+        std::free(polygons);
+        std::free(rows);
+        std::free(block);
+        std::free(name);
+        return;
+    }
+    map->name = name;
+    map->type = type;
+    map->dimension = dimension;
+    map->count = count;
+    map->isVmad = isVmad ? 1 : 0;
+    map->points = points;
+    map->polygons = polygons;
+    map->values = rows;
+    if (!rows)
+        std::free(block);
+
+    m_Reader.Seek(first);
+    for (int i = 0; i < count; ++i) {
+        points[i] = m_Reader.VX();
+        if (isVmad)
+            polygons[i] = m_Reader.VX();
+        if (rows) {
+            rows[i] = block + std::size_t(i) * uint32_t(dimension);
+            for (int d = 0; d < dimension; ++d)
+                rows[i][d] = m_Reader.F4();
+        }
+    }
+    KestoAppend(layer->vmaps, map);
+    ++layer->vmapCount;
+}
+
+void LwoReader::ReadBoundingBox()
+{
+    KESTO_LAYER* layer = m_Layers.back().layer;
+    layer->bboxMin.x = m_Reader.F4();
+    layer->bboxMin.y = m_Reader.F4();
+    layer->bboxMin.z = m_Reader.F4();
+    layer->bboxMax.x = m_Reader.F4();
+    layer->bboxMax.y = m_Reader.F4();
+    layer->bboxMax.z = m_Reader.F4();
+}
+
+// Every polygon gets a surface record: the first surface named like its tag, a default surface made
+// for a tag without SURF chunk, or, for a tag index outside the tag table (no TAGS chunk, a damaged
+// PTAG), the surface named "Default" (made when the object has none).
+void LwoReader::ResolveSurfaces()
+{
+    std::vector<KESTO_SURFACE*> byTag(std::size_t(m_Object->tagCount), nullptr);
+    for (int t = 0; t < m_Object->tagCount; ++t)
+        byTag[std::size_t(t)] = LwoFindSurface(m_Object, m_Object->tags[t]);
+
+    for (LayerState& state : m_Layers) {
+        KESTO_LAYER* layer = state.layer;
+        for (int i = 0; i < layer->polygonCount; ++i) {
+            int tag = state.surfaceTags[std::size_t(i)];
+            KESTO_SURFACE* surface = nullptr;
+            if (tag >= 0 && tag < m_Object->tagCount) {
+                const char* name = m_Object->tags[tag];
+                if (!byTag[std::size_t(tag)])
+                    byTag[std::size_t(tag)] = LwoFindSurface(m_Object, name);
+                if (!byTag[std::size_t(tag)])
+                    byTag[std::size_t(tag)] = LwoAddDefaultSurface(m_Object, name);
+                surface = byTag[std::size_t(tag)];
+            } else {
+                if (!m_FallbackSurface) {
+                    m_FallbackSurface = LwoFindSurface(m_Object, FALLBACK_SURFACE_NAME);
+                    if (!m_FallbackSurface)
+                        m_FallbackSurface = LwoAddDefaultSurface(m_Object, FALLBACK_SURFACE_NAME);
+                }
+                surface = m_FallbackSurface;
+            }
+            layer->polygons[i].surface = surface;
+        }
+    }
+}
+
+void LwoReader::PrefixSurfaceNames()
+{
+    const char* fileName = m_Object->fileName ? m_Object->fileName : "";
+    const char* base = fileName;
+    for (const char* c = fileName; *c; ++c) {
+        if (*c == '/' || *c == '\\' || *c == ':')
+            base = c + 1;
+    }
+    const char* dot = std::strrchr(base, '.');
+    std::string prefix(base, dot ? std::size_t(dot - base) : std::strlen(base));
+
+    for (KESTO_SURFACE* surface = m_Object->surfaces; surface; surface = surface->next) {
+        std::string name = prefix + "." + (surface->name ? surface->name : "");
+        char* copy = KestoCopyString(name.c_str());
+        if (!copy)
+            continue;
+        std::free(surface->name);
+        surface->name = copy;
+    }
+}
+
+extern "C" KESTO_API char KESTO_LoadMesh(const char* fileName, KESTO_LWO** out)
+{
+    KestoFile file;
+    char opened = KestoOpenFile(KestoMeshCallback(), fileName, file);
+    if (!opened)
+        return opened;
+    if (!out || !LwoReader::IsLwo2(file.data, file.size)) {
+        KestoCloseFile(file);
+        return 0;
+    }
+    KESTO_LWO* object = KestoNew<KESTO_LWO>();
+    if (object) {
+        object->fileName = KestoCopyString(fileName);
+        *out = object;
+        try {
+            LwoReader reader(object, file.data, file.size);
+            reader.Read();
+        } catch (const std::bad_alloc&) {
+            // The records built so far stay: a partial object, as for any allocation failure.
+        }
+    }
+    KestoCloseFile(file);
+    return object ? 1 : 0;
+}

@@ -1,0 +1,186 @@
+// KESTO_UVProjection: texture coordinates of one triangle under the LightWave image-map
+// projections (planar, cylindrical, spherical, cubic, front), and KESTO_CameraZoomToFov.
+#include "kesto/kesto.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float PI = 3.14159265358979323846f;
+constexpr float TWO_PI = 2.0f * PI;
+constexpr uint32_t ID_IMAP = KESTO_ID4('I', 'M', 'A', 'P');
+
+struct Offset {
+    float x, y, z;
+};
+
+void Planar(int axis, const Offset& d, const KESTO_VECTOR& s, float* uv)
+{
+    switch (axis) {
+    case KESTO_AXIS_X:
+        uv[0] = d.z / s.z + 0.5f;
+        uv[1] = 0.5f - d.y / s.y;
+        break;
+    case KESTO_AXIS_Y:
+        uv[0] = d.x / s.x + 0.5f;
+        uv[1] = 0.5f - d.z / s.z;
+        break;
+    default:
+        uv[0] = d.x / s.x + 0.5f;
+        uv[1] = 0.5f - d.y / s.y;
+        break;
+    }
+}
+
+// Any axis other than X and Y projects about Z, as the planar projection does.
+void Cylindrical(int axis, const Offset* d, const KESTO_VECTOR& s, float widthRepeat, float* uv[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        switch (axis) {
+        case KESTO_AXIS_X:
+            uv[k][0] = std::atan2(d[k].z, -d[k].y) / TWO_PI;
+            uv[k][1] = 0.5f - d[k].x / s.x;
+            break;
+        case KESTO_AXIS_Y:
+            uv[k][0] = std::atan2(-d[k].x, d[k].z) / TWO_PI;
+            uv[k][1] = 0.5f - d[k].y / s.y;
+            break;
+        default:
+            uv[k][0] = std::atan2(-d[k].x, -d[k].y) / TWO_PI;
+            uv[k][1] = 0.5f - d[k].z / s.z;
+            break;
+        }
+    }
+    bool allApart = true, anyApart = false;
+    for (int k = 0; k < 3; ++k) {
+        float u = std::fabs(uv[k][0]);
+        allApart = allApart && (u == 0 || u > 0.25f);
+        anyApart = anyApart || u > 0.25f;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (allApart && anyApart && uv[k][0] < 0)
+            uv[k][0] += 1.0f;
+        uv[k][0] *= widthRepeat;
+    }
+}
+
+float Frac(float x)
+{
+    return x - std::trunc(x);
+}
+
+void HeadingPitch(float x, float y, float z, float& heading, float& pitch)
+{
+    if (x == 0 && z == 0) {
+        heading = 0;
+        pitch = y > 0 ? PI / 2 : (y < 0 ? -PI / 2 : 0.0f);
+        return;
+    }
+    if (z == 0)
+        heading = x > 0 ? -PI / 2 : PI / 2;
+    else if (z > 0)
+        heading = -std::atan(x / z);
+    else
+        heading = PI - std::atan(x / z);
+    pitch = std::atan(y / std::sqrt(x * x + z * z));
+}
+
+bool SpansSeam(float a, float b, float c)
+{
+    return std::fabs(a - b) + std::fabs(c - a) + std::fabs(c - b) > 1.0f;
+}
+
+// Any axis other than X and Y projects about Z.
+void Spherical(const KESTO_TEXTURE* t, const Offset* d, float* uv[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        float x, y, z;
+        switch (t->axis) {
+        case KESTO_AXIS_X: x = d[k].z; y = d[k].x; z = -d[k].y; break;
+        case KESTO_AXIS_Y: x = -d[k].x; y = d[k].y; z = d[k].z; break;
+        default: x = -d[k].x; y = d[k].z; z = -d[k].y; break;
+        }
+        float heading, pitch;
+        HeadingPitch(x, y, z, heading, pitch);
+        uv[k][0] = 1.0f - heading / TWO_PI;
+        uv[k][1] = 0.5f - pitch / PI;
+        if (t->widthRepeat != 1.0f)
+            uv[k][0] = Frac(uv[k][0]) * t->widthRepeat;
+        if (t->heightRepeat != 1.0f)
+            uv[k][1] = Frac(uv[k][1]) * t->heightRepeat;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        if (SpansSeam(uv[0][axis], uv[1][axis], uv[2][axis])) {
+            for (int k = 0; k < 3; ++k)
+                uv[k][axis] = Frac(uv[k][axis]);
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        uv[k][1] = -uv[k][1];
+}
+
+void Cubic(const KESTO_VECTOR* const p[3], const Offset* d, const KESTO_VECTOR& s, float* uv[3])
+{
+    KESTO_VECTOR e1 = {p[1]->x - p[0]->x, p[1]->y - p[0]->y, p[1]->z - p[0]->z};
+    KESTO_VECTOR e2 = {p[2]->x - p[0]->x, p[2]->y - p[0]->y, p[2]->z - p[0]->z};
+    float nx = std::fabs(e1.y * e2.z - e1.z * e2.y);
+    float ny = std::fabs(e1.z * e2.x - e1.x * e2.z);
+    float nz = std::fabs(e1.x * e2.y - e1.y * e2.x);
+    for (int k = 0; k < 3; ++k) {
+        if (nx > ny && nx > nz) {
+            Planar(KESTO_AXIS_X, d[k], s, uv[k]);
+        } else if (ny > nx && ny > nz) {
+            uv[k][0] = d[k].z / s.z + 0.5f;
+            uv[k][1] = 0.5f - d[k].x / s.x;
+        } else {
+            Planar(KESTO_AXIS_Z, d[k], s, uv[k]);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" KESTO_API void KESTO_UVProjection(const KESTO_TEXTURE* texture, const KESTO_VECTOR* p0,
+                                             const KESTO_VECTOR* p1, const KESTO_VECTOR* p2,
+                                             float* uv0, float* uv1, float* uv2)
+{
+    if (!texture || texture->kind != ID_IMAP || !p0 || !p1 || !p2 || !uv0 || !uv1 || !uv2)
+        return;
+    const KESTO_VECTOR* const p[3] = {p0, p1, p2};
+    float* uv[3] = {uv0, uv1, uv2};
+    const KESTO_VECTOR& c = texture->tmap.center;
+    const KESTO_VECTOR& s = texture->tmap.size;
+    Offset d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = {p[k]->x - c.x, p[k]->y - c.y, p[k]->z - c.z};
+
+    switch (texture->projection) {
+    case KESTO_PROJECTION_PLANAR:
+        for (int k = 0; k < 3; ++k)
+            Planar(texture->axis, d[k], s, uv[k]);
+        break;
+    case KESTO_PROJECTION_CYLINDRICAL: Cylindrical(texture->axis, d, s, texture->widthRepeat, uv); break;
+    case KESTO_PROJECTION_SPHERICAL: Spherical(texture, d, uv); break;
+    case KESTO_PROJECTION_CUBIC: Cubic(p, d, s, uv); break;
+    case KESTO_PROJECTION_FRONT:
+        for (int k = 0; k < 3; ++k) {
+            uv[k][0] = p[k]->x;
+            uv[k][1] = p[k]->y;
+        }
+        break;
+    default: break;
+    }
+}
+
+extern "C" KESTO_API void KESTO_CameraZoomToFov(const KESTO_CAMERA* camera, float zoom,
+                                                float* horizontal, float* vertical)
+{
+    if (!camera)
+        return;
+    constexpr double DEGREES_PER_HALF_RADIAN = 114.59155902616465; // 360 / pi
+    double aspect = double(camera->frameWidth) / double(camera->frameHeight);
+    if (horizontal)
+        *horizontal = float(std::atan2(aspect, double(zoom)) * DEGREES_PER_HALF_RADIAN);
+    if (vertical)
+        *vertical = float(std::atan2(1.0, double(zoom)) * DEGREES_PER_HALF_RADIAN);
+}

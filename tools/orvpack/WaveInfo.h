@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace OrvanePack {
+
+// Where the samples of a PCM WAV file lie and how many byte channels interleave there
+// (channels times bytes per sample), as the multimedia mode wants them.
+struct SWaveInfo {
+    size_t dataBegin = 0;
+    size_t dataEnd = 0;
+    int byteChannels = 0;
+};
+
+class CWaveInfo {
+public:
+    // True for a RIFF WAVE file with PCM samples of 1 to 4 byte channels and a data chunk.
+    static bool Parse(const std::uint8_t* data, size_t size, SWaveInfo& info);
+};
+
+} // namespace OrvanePack
