@@ -3,6 +3,10 @@
 #include "kesto/KestoRecords.h"
 #include "kesto/LwoChunkReader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t ID(const char (&c)[5])
@@ -67,7 +71,13 @@ void ReadClipKind(KestoReader& reader, KESTO_CLIP* clip, uint32_t end)
     }
 }
 
-void ReadClipField(KestoReader& reader, KESTO_CLIP* clip, uint32_t id, uint32_t end)
+// The last filter of each list, for appending in constant time.
+struct FilterTails {
+    KESTO_PLUGIN* image = nullptr;
+    KESTO_PLUGIN* pixel = nullptr;
+};
+
+void ReadClipField(KestoReader& reader, KESTO_CLIP* clip, FilterTails& tails, uint32_t id, uint32_t end)
 {
     switch (id) {
     case ID("TIME"):
@@ -89,10 +99,10 @@ void ReadClipField(KestoReader& reader, KESTO_CLIP* clip, uint32_t id, uint32_t 
         if (!plugin->data) {
             KestoFreePlugin(plugin);
         } else if (id == ID("IFLT")) {
-            KestoAppend(clip->imageFilters, plugin);
+            KestoAppend(clip->imageFilters, tails.image, plugin);
             ++clip->imageFilterCount;
         } else {
-            KestoAppend(clip->pixelFilters, plugin);
+            KestoAppend(clip->pixelFilters, tails.pixel, plugin);
             ++clip->pixelFilterCount;
         }
         break;
@@ -101,17 +111,17 @@ void ReadClipField(KestoReader& reader, KESTO_CLIP* clip, uint32_t id, uint32_t 
     }
 }
 
-// Insert by ascending time, equal times after the keys already there. Keys usually come in time
-// order, so the search runs from the tail.
-void InsertKey(KESTO_ENVELOPE* envelope, KESTO_KEY*& tail, KESTO_KEY* key)
+// Keys as read, linked at the end in ascending time order; equal times keep their file order. A NaN
+// time sorts as +infinity, so the order stays well defined.
+void LinkByTime(KESTO_ENVELOPE* envelope, std::vector<KESTO_KEY*>& keys)
 {
-    KESTO_KEY* after = tail;
-    while (after && after->time > key->time)
-        after = after->prev;
-    KestoInsertAfter(envelope->keys, after, key);
-    if (after == tail)
-        tail = key;
-    ++envelope->keyCount;
+    auto order = [](const KESTO_KEY* key) { return std::isnan(key->time) ? INFINITY : key->time; };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&order](const KESTO_KEY* a, const KESTO_KEY* b) { return order(a) < order(b); });
+    KESTO_KEY* tail = nullptr;
+    for (KESTO_KEY* key : keys)
+        KestoAppend(envelope->keys, tail, key);
+    envelope->keyCount = int(keys.size());
 }
 
 void ReadSpan(KestoReader& reader, KESTO_KEY* key, uint32_t end)
@@ -141,11 +151,11 @@ void ReadSpan(KestoReader& reader, KESTO_KEY* key, uint32_t end)
 
 } // namespace
 
-void LwoReadClip(KESTO_LWO* object, KestoReader& reader, uint32_t end)
+KESTO_CLIP* LwoReadClip(KestoReader& reader, uint32_t end)
 {
     KESTO_CLIP* clip = KestoNew<KESTO_CLIP>();
     if (!clip)
-        return;
+        return nullptr;
     clip->contrast = clip->brightness = clip->saturation = clip->gamma = 1.0f;
     clip->index = int(reader.U4());
 
@@ -156,15 +166,15 @@ void LwoReadClip(KESTO_LWO* object, KestoReader& reader, uint32_t end)
         ReadClipKind(reader, clip, reader.Limit(size));
         reader.Seek(std::uint64_t(start) + size);
     }
+    FilterTails tails;
     while (reader.Position() < end) {
         uint32_t id = reader.ID4();
         uint32_t size = reader.U2();
         uint32_t start = reader.Position();
-        ReadClipField(reader, clip, id, reader.Limit(size));
+        ReadClipField(reader, clip, tails, id, reader.Limit(size));
         reader.Seek(std::uint64_t(start) + size);
     }
-    KestoAppend(object->clips, clip);
-    ++object->clipCount;
+    return clip;
 }
 
 void LwoFreeClip(KESTO_CLIP* clip)
@@ -179,14 +189,15 @@ void LwoFreeClip(KESTO_CLIP* clip)
     std::free(clip);
 }
 
-void LwoReadEnvelope(KESTO_LWO* object, KestoReader& reader, uint32_t end)
+KESTO_ENVELOPE* LwoReadEnvelope(KestoReader& reader, uint32_t end)
 {
     KESTO_ENVELOPE* envelope = KestoNew<KESTO_ENVELOPE>();
     if (!envelope)
-        return;
+        return nullptr;
     envelope->index = reader.VX();
-    KESTO_KEY* tail = nullptr;
+    std::vector<KESTO_KEY*> keys;
     KESTO_KEY* current = nullptr;
+    KESTO_PLUGIN* pluginTail = nullptr;
     while (reader.Position() < end) {
         uint32_t id = reader.ID4();
         uint32_t size = reader.U2();
@@ -206,7 +217,7 @@ void LwoReadEnvelope(KESTO_LWO* object, KestoReader& reader, uint32_t end)
                 break;
             key->time = reader.F4();
             key->value = reader.F4();
-            InsertKey(envelope, tail, key);
+            keys.push_back(key);
             current = key;
             break;
         }
@@ -217,7 +228,7 @@ void LwoReadEnvelope(KESTO_LWO* object, KestoReader& reader, uint32_t end)
         case ID("CHAN"): {
             KESTO_PLUGIN* plugin = ReadPlugin(reader, subEnd);
             if (plugin) {
-                KestoAppend(envelope->plugins, plugin);
+                KestoAppend(envelope->plugins, pluginTail, plugin);
                 ++envelope->pluginCount;
             }
             break;
@@ -226,6 +237,6 @@ void LwoReadEnvelope(KESTO_LWO* object, KestoReader& reader, uint32_t end)
         }
         reader.Seek(std::uint64_t(start) + size);
     }
-    KestoAppend(object->envelopes, envelope);
-    ++object->envelopeCount;
+    LinkByTime(envelope, keys);
+    return envelope;
 }

@@ -104,13 +104,25 @@ void LwoBuildPointPolygonLists(KESTO_LAYER* layer)
     }
 }
 
-// The angle test clamps the cosine to [-1, 1], so rounding never turns two equal normals into a
-// NaN angle that refuses to smooth.
+// Whether two unit normals lie within the smoothing angle: acos(cosine) <= angle, tested as
+// cosine >= cos(angle) (acos falls monotonically over [-1, 1]), which saves an acos per neighbour.
+// Every angle of pi or more passes; a cosine pushed past 1 by rounding counts as 1.
+struct SmoothingLimit {
+    explicit SmoothingLimit(float angle) : all(angle >= float(M_PI)), cosine(std::cos(double(angle))) {}
+    bool Within(const KESTO_VECTOR& a, const KESTO_VECTOR& b) const
+    {
+        return all || std::min(double(Dot(a, b)), 1.0) >= cosine;
+    }
+    bool all;
+    double cosine;
+};
+
 void LwoComputeVertexNormals(KESTO_LAYER* layer)
 {
     for (int i = 0; i < layer->polygonCount; ++i) {
         KESTO_POLYGON& polygon = layer->polygons[i];
         float angle = polygon.surface ? polygon.surface->maxSmoothingAngle : 0.0f;
+        SmoothingLimit limit(angle);
         for (int c = 0; c < polygon.vertexCount; ++c) {
             KESTO_POLYVERT& corner = polygon.vertices[c];
             KESTO_VECTOR sum = polygon.normal;
@@ -121,8 +133,7 @@ void LwoComputeVertexNormals(KESTO_LAYER* layer)
                     const KESTO_POLYGON& other = layer->polygons[b];
                     if (b == i || other.smoothingGroup != polygon.smoothingGroup)
                         continue;
-                    float cosine = std::clamp(Dot(polygon.normal, other.normal), -1.0f, 1.0f);
-                    if (std::acos(cosine) <= angle) {
+                    if (limit.Within(polygon.normal, other.normal)) {
                         sum.x += other.normal.x;
                         sum.y += other.normal.y;
                         sum.z += other.normal.z;

@@ -5,9 +5,11 @@
 #include "kesto/LwoChunkReader.h"
 #include "kesto/LwoDerive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -32,6 +34,23 @@ constexpr int MAX_CORNERS = 0x3FF;
 // The name polygons without a usable surface tag get, as in LightWave.
 const char* const FALLBACK_SURFACE_NAME = "Default";
 
+// Grow a heap array to hold at least `needed` elements: at least double the capacity, so that a
+// file of many small chunks costs linear time. Returns false (array unchanged) when the heap is
+// exhausted.
+template <class T>
+bool Reserve(T*& array, std::size_t& capacity, std::size_t needed)
+{
+    if (needed <= capacity)
+        return true;
+    std::size_t grown = std::max(needed, 2 * capacity);
+    T* moved = static_cast<T*>(std::realloc(array, sizeof(T) * grown));
+    if (!moved)
+        return false;
+    array = moved;
+    capacity = grown;
+    return true;
+}
+
 } // namespace
 
 LwoReader::LwoReader(KESTO_LWO* object, const void* data, uint32_t size)
@@ -53,10 +72,7 @@ void LwoReader::Read()
     KESTO_LAYER* first = KestoNew<KESTO_LAYER>();
     if (!first)
         return;
-    first->number = 0;
-    first->parent = 0;
-    KestoAppend(m_Object->layers, first);
-    m_Layers.push_back({first, {}});
+    AddLayer(first);
 
     m_Reader.Seek(12);
     while (!m_Reader.AtEnd()) {
@@ -96,9 +112,9 @@ void LwoReader::ReadChunk(uint32_t id, uint32_t end)
     case ID_TAGS: ReadTags(end); break;
     case ID_VMAP: ReadVertexMap(end, false); break;
     case ID_VMAD: ReadVertexMap(end, true); break;
-    case ID_SURF: LwoReadSurface(m_Object, m_Reader, end); break;
-    case ID_CLIP: LwoReadClip(m_Object, m_Reader, end); break;
-    case ID_ENVL: LwoReadEnvelope(m_Object, m_Reader, end); break;
+    case ID_SURF: AddSurface(LwoReadSurface(m_Reader, end)); break;
+    case ID_CLIP: AddClip(LwoReadClip(m_Reader, end)); break;
+    case ID_ENVL: AddEnvelope(LwoReadEnvelope(m_Reader, end)); break;
     case ID_BBOX: ReadBoundingBox(); break;
     default: break;
     }
@@ -110,8 +126,7 @@ void LwoReader::ReadLayer(uint32_t end)
         KESTO_LAYER* layer = KestoNew<KESTO_LAYER>();
         if (!layer)
             return;
-        KestoAppend(m_Object->layers, layer);
-        m_Layers.push_back({layer, {}});
+        AddLayer(layer);
     }
     ++m_Object->layerCount;
     KESTO_LAYER* layer = m_Layers.back().layer;
@@ -127,17 +142,15 @@ void LwoReader::ReadLayer(uint32_t end)
 
 void LwoReader::ReadPoints(uint32_t end)
 {
-    KESTO_LAYER* layer = m_Layers.back().layer;
+    LayerState& state = m_Layers.back();
+    KESTO_LAYER* layer = state.layer;
     int count = int((end - m_Reader.Position()) / 12);
     layer->pointBase = layer->pointCount;
     if (count == 0)
         return;
-    auto* points = static_cast<KESTO_POINT*>(
-        std::realloc(layer->points, sizeof(KESTO_POINT) * (std::size_t(layer->pointCount) + count)));
-    if (!points)
+    if (!Reserve(layer->points, state.pointCapacity, std::size_t(layer->pointCount) + count))
         return;
-    layer->points = points;
-    KESTO_POINT* added = points + layer->pointCount;
+    KESTO_POINT* added = layer->points + layer->pointCount;
     std::memset(added, 0, sizeof(KESTO_POINT) * std::size_t(count));
     for (int i = 0; i < count; ++i) {
         added[i].position.x = m_Reader.F4();
@@ -151,7 +164,8 @@ void LwoReader::ReadPoints(uint32_t end)
 // together with everything after it, so the counts never exceed what the bytes hold.
 void LwoReader::ReadPolygons(uint32_t end)
 {
-    KESTO_LAYER* layer = m_Layers.back().layer;
+    LayerState& state = m_Layers.back();
+    KESTO_LAYER* layer = state.layer;
     uint32_t type = m_Reader.ID4();
     uint32_t first = m_Reader.Position();
 
@@ -170,7 +184,7 @@ void LwoReader::ReadPolygons(uint32_t end)
     }
     if (polygons == 0 || corners == 0)
         return;
-    if (!GrowPolygons(layer, polygons, corners))
+    if (!GrowPolygons(state, polygons, corners))
         return;
 
     m_Reader.Seek(first);
@@ -185,33 +199,28 @@ void LwoReader::ReadPolygons(uint32_t end)
         for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
             corner->point = m_Reader.VX() + layer->pointBase;
     }
-    m_Layers.back().surfaceTags.resize(std::size_t(layer->polygonCount), 0);
+    state.surfaceTags.resize(std::size_t(layer->polygonCount), 0);
 }
 
-// Grows the polygon array and the corner pool of a layer by the given counts, re-basing the corner
-// pointers of the polygons already there. Nothing changes when an allocation fails.
-bool LwoReader::GrowPolygons(KESTO_LAYER* layer, int polygons, int corners)
+// Grows the polygon array and the corner pool of a layer by the given counts and re-bases the corner
+// pointers of the polygons already there. Nothing is added when an allocation fails.
+bool LwoReader::GrowPolygons(LayerState& state, int polygons, int corners)
 {
+    KESTO_LAYER* layer = state.layer;
     std::size_t polygonTotal = std::size_t(layer->polygonCount) + polygons;
     std::size_t cornerTotal = std::size_t(layer->polyVertCount) + corners;
-    auto* pool = static_cast<KESTO_POLYVERT*>(std::malloc(sizeof(KESTO_POLYVERT) * cornerTotal));
-    auto* array = static_cast<KESTO_POLYGON*>(
-        std::realloc(layer->polygons, sizeof(KESTO_POLYGON) * polygonTotal));
-    if (!pool || !array) {
-        std::free(pool);
-        if (array)
-            layer->polygons = array;
+    if (!Reserve(layer->polygons, state.polygonCapacity, polygonTotal))
         return false;
+    if (!Reserve(layer->polyVerts, state.cornerCapacity, cornerTotal))
+        return false;
+    // The pool may have moved: the corners lie in polygon order, each polygon's after the last's.
+    std::size_t offset = 0;
+    for (int i = 0; i < layer->polygonCount; ++i) {
+        layer->polygons[i].vertices = layer->polyVerts + offset;
+        offset += std::size_t(layer->polygons[i].vertexCount);
     }
-    std::memset(pool, 0, sizeof(KESTO_POLYVERT) * cornerTotal);
-    if (layer->polyVertCount)
-        std::memcpy(pool, layer->polyVerts, sizeof(KESTO_POLYVERT) * std::size_t(layer->polyVertCount));
-    for (int i = 0; i < layer->polygonCount; ++i)
-        array[i].vertices = pool + (array[i].vertices - layer->polyVerts);
-    std::memset(array + layer->polygonCount, 0, sizeof(KESTO_POLYGON) * std::size_t(polygons));
-    std::free(layer->polyVerts);
-    layer->polyVerts = pool;
-    layer->polygons = array;
+    std::memset(layer->polygons + layer->polygonCount, 0, sizeof(KESTO_POLYGON) * std::size_t(polygons));
+    std::memset(layer->polyVerts + layer->polyVertCount, 0, sizeof(KESTO_POLYVERT) * std::size_t(corners));
     layer->polygonBase = layer->polygonCount;
     layer->polyVertBase = layer->polyVertCount;
     layer->polygonCount = int(polygonTotal);
@@ -252,11 +261,9 @@ void LwoReader::ReadTags(uint32_t end)
     m_Object->tagBase = m_Object->tagCount;
     if (count == 0)
         return;
-    auto* tags = static_cast<char**>(
-        std::realloc(m_Object->tags, sizeof(char*) * (std::size_t(m_Object->tagCount) + count)));
-    if (!tags)
+    if (!Reserve(m_Object->tags, m_TagCapacity, std::size_t(m_Object->tagCount) + count))
         return;
-    m_Object->tags = tags;
+    char** tags = m_Object->tags;
     m_Reader.Seek(first);
     for (int i = 0; i < count; ++i) {
         uint32_t length = m_Reader.S0(buffer, LWO_MAX_STRING);
@@ -270,7 +277,8 @@ void LwoReader::ReadTags(uint32_t end)
 // Counts the entries that fit completely in the chunk first, then reads them.
 void LwoReader::ReadVertexMap(uint32_t end, bool isVmad)
 {
-    KESTO_LAYER* layer = m_Layers.back().layer;
+    LayerState& state = m_Layers.back();
+    KESTO_LAYER* layer = state.layer;
     uint32_t type = m_Reader.ID4();
     int dimension = int(m_Reader.U2());
     char* name = LwoReadString(m_Reader);
@@ -325,7 +333,7 @@ void LwoReader::ReadVertexMap(uint32_t end, bool isVmad)
                 rows[i][d] = m_Reader.F4();
         }
     }
-    KestoAppend(layer->vmaps, map);
+    KestoAppend(layer->vmaps, state.vmapTail, map);
     ++layer->vmapCount;
 }
 
@@ -345,30 +353,33 @@ void LwoReader::ReadBoundingBox()
 // PTAG), the surface named "Default" (made when the object has none).
 void LwoReader::ResolveSurfaces()
 {
-    std::vector<KESTO_SURFACE*> byTag(std::size_t(m_Object->tagCount), nullptr);
-    for (int t = 0; t < m_Object->tagCount; ++t)
-        byTag[std::size_t(t)] = LwoFindSurface(m_Object, m_Object->tags[t]);
+    std::unordered_map<std::string, KESTO_SURFACE*> byName;
+    for (KESTO_SURFACE* surface = m_Object->surfaces; surface; surface = surface->next)
+        byName.emplace(surface->name ? surface->name : "", surface);
+    auto surfaceNamed = [&](const char* name) {
+        auto found = byName.find(name);
+        if (found != byName.end())
+            return found->second;
+        KESTO_SURFACE* surface = LwoNewDefaultSurface(name);
+        AddSurface(surface);
+        if (surface)
+            byName.emplace(name, surface);
+        return surface;
+    };
 
+    std::vector<KESTO_SURFACE*> byTag(std::size_t(m_Object->tagCount), nullptr);
     for (LayerState& state : m_Layers) {
         KESTO_LAYER* layer = state.layer;
         for (int i = 0; i < layer->polygonCount; ++i) {
             int tag = state.surfaceTags[std::size_t(i)];
-            KESTO_SURFACE* surface = nullptr;
-            if (tag >= 0 && tag < m_Object->tagCount) {
-                const char* name = m_Object->tags[tag];
-                if (!byTag[std::size_t(tag)])
-                    byTag[std::size_t(tag)] = LwoFindSurface(m_Object, name);
-                if (!byTag[std::size_t(tag)])
-                    byTag[std::size_t(tag)] = LwoAddDefaultSurface(m_Object, name);
-                surface = byTag[std::size_t(tag)];
-            } else {
-                if (!m_FallbackSurface) {
-                    m_FallbackSurface = LwoFindSurface(m_Object, FALLBACK_SURFACE_NAME);
-                    if (!m_FallbackSurface)
-                        m_FallbackSurface = LwoAddDefaultSurface(m_Object, FALLBACK_SURFACE_NAME);
-                }
-                surface = m_FallbackSurface;
+            bool valid = tag >= 0 && tag < m_Object->tagCount;
+            if (!valid) {
+                layer->polygons[i].surface = surfaceNamed(FALLBACK_SURFACE_NAME);
+                continue;
             }
+            KESTO_SURFACE*& surface = byTag[std::size_t(tag)];
+            if (!surface)
+                surface = surfaceNamed(m_Object->tags[tag]);
             layer->polygons[i].surface = surface;
         }
     }
@@ -393,6 +404,38 @@ void LwoReader::PrefixSurfaceNames()
         std::free(surface->name);
         surface->name = copy;
     }
+}
+
+void LwoReader::AddLayer(KESTO_LAYER* layer)
+{
+    KESTO_LAYER* tail = m_Layers.empty() ? nullptr : m_Layers.back().layer;
+    KestoAppend(m_Object->layers, tail, layer);
+    m_Layers.push_back(LayerState());
+    m_Layers.back().layer = layer;
+}
+
+void LwoReader::AddSurface(KESTO_SURFACE* surface)
+{
+    if (!surface)
+        return;
+    KestoAppend(m_Object->surfaces, m_SurfaceTail, surface);
+    ++m_Object->surfaceCount;
+}
+
+void LwoReader::AddClip(KESTO_CLIP* clip)
+{
+    if (!clip)
+        return;
+    KestoAppend(m_Object->clips, m_ClipTail, clip);
+    ++m_Object->clipCount;
+}
+
+void LwoReader::AddEnvelope(KESTO_ENVELOPE* envelope)
+{
+    if (!envelope)
+        return;
+    KestoAppend(m_Object->envelopes, m_EnvelopeTail, envelope);
+    ++m_Object->envelopeCount;
 }
 
 extern "C" KESTO_API char KESTO_LoadMesh(const char* fileName, KESTO_LWO** out)

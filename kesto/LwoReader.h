@@ -6,6 +6,7 @@
 #include "kesto/KestoReader.h"
 #include "kesto/kesto.h"
 
+#include <cstddef>
 #include <vector>
 
 class LwoReader {
@@ -19,16 +20,27 @@ public:
     void Read();
 
 private:
+    // Per layer: the SURF tag index of each polygon until surfaces are resolved, the allocated
+    // capacities of the growing arrays (grown geometrically, so many small chunks stay linear), and
+    // the last vertex map for appending.
     struct LayerState {
-        KESTO_LAYER* layer;
-        std::vector<int> surfaceTags; // SURF tag index per polygon, until surfaces are resolved
+        KESTO_LAYER* layer = nullptr;
+        std::vector<int> surfaceTags;
+        std::size_t pointCapacity = 0;
+        std::size_t polygonCapacity = 0;
+        std::size_t cornerCapacity = 0;
+        KESTO_VMAP* vmapTail = nullptr;
     };
 
     void ReadChunk(uint32_t id, uint32_t end);
     void ReadLayer(uint32_t end);
     void ReadPoints(uint32_t end);
     void ReadPolygons(uint32_t end);
-    bool GrowPolygons(KESTO_LAYER* layer, int polygons, int corners);
+    bool GrowPolygons(LayerState& state, int polygons, int corners);
+    void AddLayer(KESTO_LAYER* layer);
+    void AddSurface(KESTO_SURFACE* surface);
+    void AddClip(KESTO_CLIP* clip);
+    void AddEnvelope(KESTO_ENVELOPE* envelope);
     void ReadPolygonTags(uint32_t end);
     void ReadTags(uint32_t end);
     void ReadVertexMap(uint32_t end, bool isVmad);
@@ -39,5 +51,8 @@ private:
     KESTO_LWO* m_Object;
     KestoReader m_Reader;
     std::vector<LayerState> m_Layers; // in list order; the last is the current layer
-    KESTO_SURFACE* m_FallbackSurface = nullptr;
+    std::size_t m_TagCapacity = 0;
+    KESTO_SURFACE* m_SurfaceTail = nullptr;
+    KESTO_CLIP* m_ClipTail = nullptr;
+    KESTO_ENVELOPE* m_EnvelopeTail = nullptr;
 };

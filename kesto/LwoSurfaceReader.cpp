@@ -3,7 +3,9 @@
 #include "kesto/KestoRecords.h"
 #include "kesto/LwoChunkReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,17 +45,22 @@ void FreeShader(KESTO_SHADER* shader)
     std::free(shader);
 }
 
-// Insert by ascending ordinal (unsigned bytewise); equal ordinals go after the ones already there.
+// Texture layers and shaders of one surface as read, linked into their lists at the end in ascending
+// order of the ordinal strings (unsigned bytewise); equal ordinals keep their file order.
+struct SurfaceBlocks {
+    std::vector<KESTO_TEXTURE*> textures[10]; // by channel, in ChannelList order
+    std::vector<KESTO_SHADER*> shaders;
+};
+
 template <class T>
-void InsertByOrdinal(T*& head, T* item)
+void LinkByOrdinal(T*& head, std::vector<T*>& items)
 {
-    T* after = nullptr;
-    for (T* at = head; at; at = at->next) {
-        if (std::strcmp(at->ordinal ? at->ordinal : "", item->ordinal ? item->ordinal : "") > 0)
-            break;
-        after = at;
-    }
-    KestoInsertAfter(head, after, item);
+    std::stable_sort(items.begin(), items.end(), [](const T* a, const T* b) {
+        return std::strcmp(a->ordinal ? a->ordinal : "", b->ordinal ? b->ordinal : "") < 0;
+    });
+    T* tail = nullptr;
+    for (T* item : items)
+        KestoAppend(head, tail, item);
 }
 
 void ReadVector(KestoReader& reader, KESTO_VECTOR& v)
@@ -147,24 +154,28 @@ void ReadImageMapField(KestoReader& reader, KESTO_TEXTURE* t, uint32_t id, uint3
     }
 }
 
-KESTO_TEXTURE** ChannelList(KESTO_SURFACE* s, uint32_t channel)
+const uint32_t CHANNELS[10] = {ID("COLR"), ID("LUMI"), ID("DIFF"), ID("SPEC"), ID("GLOS"),
+                               ID("REFL"), ID("TRAN"), ID("RIND"), ID("TRNL"), ID("BUMP")};
+
+KESTO_TEXTURE** ChannelList(KESTO_SURFACE* s, int channel)
 {
-    switch (channel) {
-    case ID("COLR"): return &s->colorTextures;
-    case ID("LUMI"): return &s->luminosityTextures;
-    case ID("DIFF"): return &s->diffuseTextures;
-    case ID("SPEC"): return &s->specularTextures;
-    case ID("GLOS"): return &s->glossinessTextures;
-    case ID("REFL"): return &s->reflectionTextures;
-    case ID("TRAN"): return &s->transparencyTextures;
-    case ID("RIND"): return &s->refractionIndexTextures;
-    case ID("TRNL"): return &s->translucencyTextures;
-    case ID("BUMP"): return &s->bumpTextures;
-    default: return nullptr;
-    }
+    KESTO_TEXTURE** lists[10] = {&s->colorTextures, &s->luminosityTextures, &s->diffuseTextures,
+                                 &s->specularTextures, &s->glossinessTextures, &s->reflectionTextures,
+                                 &s->transparencyTextures, &s->refractionIndexTextures,
+                                 &s->translucencyTextures, &s->bumpTextures};
+    return lists[channel];
 }
 
-void ReadTextureBlock(KestoReader& reader, KESTO_SURFACE* surface, uint32_t kind, uint32_t end)
+int ChannelIndex(uint32_t channel)
+{
+    for (int i = 0; i < 10; ++i) {
+        if (CHANNELS[i] == channel)
+            return i;
+    }
+    return -1;
+}
+
+void ReadTextureBlock(KestoReader& reader, SurfaceBlocks& blocks, uint32_t kind, uint32_t end)
 {
     KESTO_TEXTURE* texture = KestoNew<KESTO_TEXTURE>();
     if (!texture)
@@ -193,16 +204,16 @@ void ReadTextureBlock(KestoReader& reader, KESTO_SURFACE* surface, uint32_t kind
         reader.Seek(std::uint64_t(start) + size);
     }
 
-    KESTO_TEXTURE** list = ChannelList(surface, texture->channel);
-    if (list)
-        InsertByOrdinal(*list, texture);
+    int channel = ChannelIndex(texture->channel);
+    if (channel >= 0)
+        blocks.textures[channel].push_back(texture);
     else
         FreeTexture(texture);
 }
 
 // A shader block: the SHDR header holds the ordinal and ENAB; FUNC follows at block level, so one
 // loop over the sub-chunks after the ordinal reads both.
-void ReadShaderBlock(KestoReader& reader, KESTO_SURFACE* surface, uint32_t end)
+void ReadShaderBlock(KestoReader& reader, SurfaceBlocks& blocks, uint32_t end)
 {
     KESTO_SHADER* shader = KestoNew<KESTO_SHADER>();
     if (!shader)
@@ -226,20 +237,20 @@ void ReadShaderBlock(KestoReader& reader, KESTO_SURFACE* surface, uint32_t end)
         }
         reader.Seek(std::uint64_t(start) + size);
     }
-    InsertByOrdinal(surface->shaders, shader);
-    ++surface->shaderCount;
+    blocks.shaders.push_back(shader);
 }
 
-void ReadBlock(KestoReader& reader, KESTO_SURFACE* surface, uint32_t end)
+void ReadBlock(KestoReader& reader, SurfaceBlocks& blocks, uint32_t end)
 {
     uint32_t kind = reader.ID4();
     if (kind == ID("IMAP") || kind == ID("PROC") || kind == ID("GRAD"))
-        ReadTextureBlock(reader, surface, kind, end);
+        ReadTextureBlock(reader, blocks, kind, end);
     else if (kind == ID("SHDR"))
-        ReadShaderBlock(reader, surface, end);
+        ReadShaderBlock(reader, blocks, end);
 }
 
-void ReadSurfaceField(KestoReader& reader, KESTO_SURFACE* s, uint32_t id, uint32_t size, uint32_t end)
+void ReadSurfaceField(KestoReader& reader, KESTO_SURFACE* s, SurfaceBlocks& blocks, uint32_t id,
+                      uint32_t size, uint32_t end)
 {
     switch (id) {
     case ID("COLR"):
@@ -289,7 +300,7 @@ void ReadSurfaceField(KestoReader& reader, KESTO_SURFACE* s, uint32_t id, uint32
         std::free(s->vertexColorMap);
         s->vertexColorMap = LwoReadString(reader);
         break;
-    case ID("BLOK"): ReadBlock(reader, s, end); break;
+    case ID("BLOK"): ReadBlock(reader, blocks, end); break;
     default: break;
     }
 }
@@ -303,41 +314,33 @@ char* LwoReadString(KestoReader& reader)
     return KestoCopyString(buffer, length);
 }
 
-void LwoReadSurface(KESTO_LWO* object, KestoReader& reader, uint32_t end)
-{
-    KESTO_SURFACE* surface = NewSurface();
-    if (!surface)
-        return;
-    surface->name = LwoReadString(reader);
-    surface->source = LwoReadString(reader);
-    while (reader.Position() < end) {
-        uint32_t id = reader.ID4();
-        uint32_t size = reader.U2();
-        uint32_t start = reader.Position();
-        ReadSurfaceField(reader, surface, id, size, reader.Limit(size));
-        reader.Seek(std::uint64_t(start) + size);
-    }
-    KestoAppend(object->surfaces, surface);
-    ++object->surfaceCount;
-}
-
-KESTO_SURFACE* LwoFindSurface(KESTO_LWO* object, const char* name)
-{
-    for (KESTO_SURFACE* surface = object->surfaces; surface; surface = surface->next) {
-        if (surface->name && name && std::strcmp(surface->name, name) == 0)
-            return surface;
-    }
-    return nullptr;
-}
-
-KESTO_SURFACE* LwoAddDefaultSurface(KESTO_LWO* object, const char* name)
+KESTO_SURFACE* LwoReadSurface(KestoReader& reader, uint32_t end)
 {
     KESTO_SURFACE* surface = NewSurface();
     if (!surface)
         return nullptr;
-    surface->name = KestoCopyString(name);
-    KestoAppend(object->surfaces, surface);
-    ++object->surfaceCount;
+    surface->name = LwoReadString(reader);
+    surface->source = LwoReadString(reader);
+    SurfaceBlocks blocks;
+    while (reader.Position() < end) {
+        uint32_t id = reader.ID4();
+        uint32_t size = reader.U2();
+        uint32_t start = reader.Position();
+        ReadSurfaceField(reader, surface, blocks, id, size, reader.Limit(size));
+        reader.Seek(std::uint64_t(start) + size);
+    }
+    for (int channel = 0; channel < 10; ++channel)
+        LinkByOrdinal(*ChannelList(surface, channel), blocks.textures[channel]);
+    LinkByOrdinal(surface->shaders, blocks.shaders);
+    surface->shaderCount = int(blocks.shaders.size());
+    return surface;
+}
+
+KESTO_SURFACE* LwoNewDefaultSurface(const char* name)
+{
+    KESTO_SURFACE* surface = NewSurface();
+    if (surface)
+        surface->name = KestoCopyString(name);
     return surface;
 }
 

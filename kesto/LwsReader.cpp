@@ -130,7 +130,7 @@ int ParseInt(const char* text)
 // A float truncated toward zero, clamped to the int range (NaN gives 0).
 int TruncateToInt(float value)
 {
-    if (!(value == value))
+    if (std::isnan(value))
         return 0;
     if (value >= 2147483648.0f)
         return INT_MAX;
@@ -506,25 +506,8 @@ KESTO_ENVELOPE* CLwsReader::ReadEnvelopeBlock()
     KESTO_KEY* last = nullptr;
     while (m_Lines.Depth() != depth) {
         if (envelope && m_Lines.TokenIs(0, "Key")) {
-            KESTO_KEY* key = KestoNew<KESTO_KEY>();
+            KESTO_KEY* key = ReadKey();
             if (key) {
-                key->value = Float(1);
-                key->time = Float(2);
-                key->shape = Int(3);
-                float numbers[6];
-                for (int i = 0; i < 6; ++i)
-                    numbers[i] = Float(4 + i);
-                if (key->shape == KESTO_SHAPE_TCB) {
-                    key->tension = numbers[0];
-                    key->continuity = numbers[1];
-                    key->bias = numbers[2];
-                    key->param[0] = numbers[3];
-                    key->param[1] = numbers[4];
-                    key->param[2] = numbers[5];
-                } else {
-                    for (int i = 0; i < 4; ++i)
-                        key->param[i] = numbers[i];
-                }
                 KestoAppend(envelope->keys, last, key);
                 ++envelope->keyCount;
             }
@@ -536,6 +519,32 @@ KESTO_ENVELOPE* CLwsReader::ReadEnvelopeBlock()
             break;
     }
     return envelope;
+}
+
+// Key value time shape n1 ... n6: TCB keeps the six numbers as tension, continuity, bias and
+// param[0..2]; every other shape the first four as param[0..3].
+KESTO_KEY* CLwsReader::ReadKey() const
+{
+    KESTO_KEY* key = KestoNew<KESTO_KEY>();
+    if (!key)
+        return nullptr;
+    key->value = Float(1);
+    key->time = Float(2);
+    key->shape = Int(3);
+    float numbers[6];
+    for (int i = 0; i < 6; ++i)
+        numbers[i] = Float(4 + i);
+    if (key->shape == KESTO_SHAPE_TCB) {
+        key->tension = numbers[0];
+        key->continuity = numbers[1];
+        key->bias = numbers[2];
+        for (int i = 0; i < 3; ++i)
+            key->param[i] = numbers[3 + i];
+    } else {
+        for (int i = 0; i < 4; ++i)
+            key->param[i] = numbers[i];
+    }
+    return key;
 }
 
 void CLwsReader::ReadValue(KESTO_VALUE& pair)

@@ -27,6 +27,7 @@ private:
     void ReadMorphMixerBlock();
     void ReadMotionBlock(KESTO_MOTION& motion);
     KESTO_ENVELOPE* ReadEnvelopeBlock();
+    KESTO_KEY* ReadKey() const;
     void ReadValue(KESTO_VALUE& pair);
     void ReadColor(KESTO_VALUE* color);
     void ReadItemLink(bool parent);

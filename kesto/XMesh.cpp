@@ -105,7 +105,7 @@ KESTO_XMORPH* BuildMorph(const KESTO_LAYER* layer, const KESTO_VMAP* map, const 
     }
     std::vector<KESTO_VECTOR> offset(std::size_t(layer->pointCount), KESTO_VECTOR{0, 0, 0});
     int components = map->dimension < 3 ? map->dimension : 3;
-    for (int e = 0; e < map->count; ++e) {
+    for (int e = 0; e < map->count && map->values; ++e) {
         int point = map->points[e];
         if (point < 0 || point >= layer->pointCount)
             continue;

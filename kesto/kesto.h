@@ -12,10 +12,10 @@
 // with the element count beside the head; a 4-character code keeps its first character in the most
 // significant byte ('IMAP' is 0x494D4150). Records are freed only by the library's release functions.
 //
-// Where the exports are defined: the object side (callbacks, KESTO_LoadMesh, KESTO_LwoRelease,
-// triangle lists, projections, KESTO_CameraZoomToFov) in kesto/Kesto*.cpp, kesto/Lwo*.cpp and
-// kesto/XMesh*.cpp; the scene side (KESTO_LoadScene, KESTO_LwsRelease, KESTO_Resolve*) in
-// kesto/Lws*.cpp.
+// Where the exports are defined: the two callback setters in KestoLoad.cpp; KESTO_LoadMesh in
+// LwoReader.cpp; KESTO_LwoRelease in LwoRelease.cpp; KESTO_XMeshBuild and KESTO_XMeshRelease in
+// XMesh.cpp; KESTO_UVProjection and KESTO_CameraZoomToFov in UVProjection.cpp; the scene side
+// (KESTO_LoadScene, KESTO_LwsRelease, KESTO_Resolve*) in Lws*.cpp.
 #pragma once
 
 #include <stdint.h>

@@ -29,7 +29,9 @@ public:
     // name; null for an index outside 0 to GetFileCount() - 1.
     char* GetFile(int index, char* name);
 
-    // Opens a member as the current one, closing the previous one first.
+    // Opens a member as the current one, closing the previous one first. Fails (no member
+    // open) for a name not listed, a directory, a member that cannot be unpacked, or bytes that
+    // do not match the CRC-32 in the member's header (a wrong password, damaged data).
     bool CreateFileA(const char* name);
     void CloseFile();
 

@@ -59,6 +59,7 @@ void CRar20Cipher::SetPassword(const char* password)
         std::memcpy(piece, bytes + offset, 16);
         EncryptBlock(piece);
     }
+    std::memset(bytes, 0, sizeof(bytes));
 }
 
 void CRar20Cipher::ShuffleTable(const BYTE* password, int length)

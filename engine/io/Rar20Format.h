@@ -96,20 +96,30 @@ inline constexpr WORD FILE_VERSION = 0x0800;
 // File flag: extended time fields follow.
 inline constexpr WORD FILE_EXT_TIME = 0x1000;
 
-// Offsets inside the file header.
+// File header offset: packed size (low 32 bits), also the ADD_SIZE of other long blocks.
 inline constexpr int FILE_PACK_SIZE_OFFSET = 7;
+// File header offset: unpacked size (low 32 bits).
 inline constexpr int FILE_UNP_SIZE_OFFSET = 11;
+// File header offset: host OS byte.
 inline constexpr int FILE_HOST_OS_OFFSET = 15;
+// File header offset: CRC-32 of the unpacked member.
 inline constexpr int FILE_CRC_OFFSET = 16;
+// File header offset: DOS date and time.
 inline constexpr int FILE_TIME_OFFSET = 20;
+// File header offset: unpack version (10 * major + minor).
 inline constexpr int FILE_UNP_VER_OFFSET = 24;
+// File header offset: method byte.
 inline constexpr int FILE_METHOD_OFFSET = 25;
+// File header offset: name length.
 inline constexpr int FILE_NAME_SIZE_OFFSET = 26;
+// File header offset: host attributes.
 inline constexpr int FILE_ATTR_OFFSET = 28;
 
-// Host OS codes.
+// Host OS: MS-DOS.
 inline constexpr BYTE HOST_MSDOS = 0;
+// Host OS: Win32.
 inline constexpr BYTE HOST_WIN32 = 2;
+// Host OS: Unix (attributes are a mode word).
 inline constexpr BYTE HOST_UNIX = 3;
 
 // DOS attribute of a directory.
@@ -184,43 +194,52 @@ inline constexpr int PRECODE_ZEROS_SHORT = 17;
 // Pre-code symbol: 11 + (7 bits) zero lengths.
 inline constexpr int PRECODE_ZEROS_LONG = 18;
 
-// Length added to the length slots of new matches / old-distance matches.
+// Length added to the length slot of a new match (symbols 270..297).
 inline constexpr int NEW_MATCH_MIN_LENGTH = 3;
+// Length added to the length slot of an old-distance match (symbols 257..260).
 inline constexpr int OLD_MATCH_MIN_LENGTH = 2;
-// Distances from which matches are one longer (old distances also from OLD_LENGTH_BONUS_1).
+// From this distance on a match is one byte longer.
 inline constexpr DWORD LENGTH_BONUS_1 = 0x2000;
+// From this distance on a match is one more byte longer.
 inline constexpr DWORD LENGTH_BONUS_2 = 0x40000;
+// From this distance on an old-distance match is one more byte longer as well.
 inline constexpr DWORD OLD_LENGTH_BONUS_1 = 0x101;
 // Longest match the format can express after the bonuses.
 inline constexpr int MAX_MATCH_LENGTH = 260;
 // Trailing table header check: at least this many packed bytes must remain.
 inline constexpr int TRAILING_TABLES_MIN_BYTES = 5;
 
-// Length slots: base and extra bits.
+// Length slots: base.
 inline constexpr BYTE LENGTH_BASE[LEN_TABLE_SIZE] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112,
     128, 160, 192, 224};
+// Length slots: extra bits.
 inline constexpr BYTE LENGTH_BITS[LEN_TABLE_SIZE] = {
     0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 
-// Distance slots: base (distance minus one) and extra bits.
+// Distance slots: base (distance minus one).
 inline constexpr DWORD DISTANCE_BASE[DIST_TABLE_SIZE] = {
     0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536,
     2048, 3072, 4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536, 98304, 131072,
     196608, 262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968,
     917504, 983040};
+// Distance slots: extra bits.
 inline constexpr BYTE DISTANCE_BITS[DIST_TABLE_SIZE] = {
     0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
     11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 
-// Short matches (symbols 261..268): distance base (minus one) and extra bits.
+// Short matches (symbols 261..268): number of slots.
 inline constexpr int SHORT_DISTANCE_COUNT = 8;
+// Short matches: distance base (minus one).
 inline constexpr BYTE SHORT_DISTANCE_BASE[SHORT_DISTANCE_COUNT] = {0, 4, 8, 16, 32, 64, 128, 192};
+// Short matches: extra bits.
 inline constexpr BYTE SHORT_DISTANCE_BITS[SHORT_DISTANCE_COUNT] = {2, 2, 3, 4, 5, 6, 6, 6};
 
-// Multimedia predictor: bytes per channel between adaptations, and the weight limits.
+// Multimedia predictor: bytes per channel between two weight adaptations.
 inline constexpr int AUDIO_ADAPT_INTERVAL = 32;
+// Multimedia predictor: lowest weight.
 inline constexpr int AUDIO_WEIGHT_MIN = -17;
+// Multimedia predictor: highest weight.
 inline constexpr int AUDIO_WEIGHT_MAX = 16;
 // Number of error accumulators per channel.
 inline constexpr int AUDIO_DIF_COUNT = 11;

@@ -77,10 +77,10 @@ bool CanExtract(const RarFileHeader& header, bool havePassword)
            header.unpackedSize <= std::uint64_t(header.packedSize) * 8 * MAX_BYTES_PER_BIT;
 }
 
-// Reads a member's packed bytes (with the bit reader's zero padding) and decrypts the whole
-// cipher blocks among them.
+// Reads a member's packed bytes (with the bit reader's zero padding) and decrypts them when the
+// member is encrypted.
 std::unique_ptr<BYTE[]> ReadPacked(CRarBlockWalker& walker, const RarFileHeader& header,
-                                   const char* password)
+                                   const CRar20Cipher& keys)
 {
     std::size_t size = header.packedSize;
     std::unique_ptr<BYTE[]> packed(new (std::nothrow) BYTE[size + CRar20BitReader::PADDING]);
@@ -88,8 +88,7 @@ std::unique_ptr<BYTE[]> ReadPacked(CRarBlockWalker& walker, const RarFileHeader&
         return nullptr;
     std::memset(packed.get() + size, 0, CRar20BitReader::PADDING);
     if ((header.flags & Rar20::FILE_ENCRYPTED) != 0) {
-        CRar20Cipher cipher;
-        cipher.SetPassword(password);
+        CRar20Cipher cipher = keys; // every member starts from the fresh key schedule
         for (std::size_t i = 0; i + Rar20::CIPHER_BLOCK_SIZE <= size; i += Rar20::CIPHER_BLOCK_SIZE)
             cipher.DecryptBlock(packed.get() + i);
     }
@@ -134,6 +133,7 @@ private:
     const char* m_Path;
     const char* m_Password;
     CRarBlockWalker m_Walker;
+    CRar20Cipher m_Keys; // the key schedule of the password, computed once
     std::vector<RarFileHeader> m_Headers; // up to and including the wanted member
     CRar20Unpacker m_Unpacker;
 };
@@ -160,7 +160,7 @@ bool CExtraction::DecodeEarlierMembers(std::size_t start)
             continue;
         if (!CanExtract(header, havePassword))
             return false;
-        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Password);
+        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Keys);
         bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
         if (!packed ||
             !m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid, nullptr))
@@ -176,7 +176,7 @@ char* CExtraction::ExtractWanted()
     if (!result)
         return nullptr;
     if (header.unpackedSize > 0) {
-        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Password);
+        std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Keys);
         if (!packed)
             return nullptr;
         BYTE* output = reinterpret_cast<BYTE*>(result.get());
@@ -202,6 +202,8 @@ char* CExtraction::Run(DWORD* size)
     bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
     if (!CanExtract(wanted, havePassword))
         return nullptr;
+    if (havePassword)
+        m_Keys.SetPassword(m_Password);
 
     if (IsCompressed(wanted) && wanted.unpackedSize > 0) {
         std::size_t start = SolidChainStart(m_Headers, m_Headers.size() - 1);

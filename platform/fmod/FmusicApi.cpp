@@ -199,7 +199,8 @@ int FMUSIC_GetType(FMUSIC_MODULE* handle)
 
 const char* FMUSIC_GetName(FMUSIC_MODULE* handle)
 {
-    return WithModule(handle, static_cast<const char*>(nullptr), [](CSoundSystem&, CModule& module) { return module.Name(); });
+    const char* none = nullptr;
+    return WithModule(handle, none, [](CSoundSystem&, CModule& module) { return module.Name(); });
 }
 
 int FMUSIC_GetOrder(FMUSIC_MODULE* handle) { return ModuleQuery(handle, openmpt_module_get_current_order); }

@@ -295,12 +295,35 @@ signed char FSOUND_Sample_Lock(FSOUND_SAMPLE*, int, int, void** ptr1, void** ptr
     return Unsupported(FMOD_ERR_INVALID_PARAM);
 }
 
-signed char FSOUND_Sample_SetDefaults(FSOUND_SAMPLE*, int, int, int, int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
-signed char FSOUND_Sample_SetLoopMode(FSOUND_SAMPLE*, unsigned int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
-signed char FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE*, int, int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
-signed char FSOUND_Sample_SetMinMaxDistance(FSOUND_SAMPLE*, float, float) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
-signed char FSOUND_Sample_Unlock(FSOUND_SAMPLE*, void*, void*, unsigned int, unsigned int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
-signed char FSOUND_Sample_Upload(FSOUND_SAMPLE*, void*, unsigned int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
+signed char FSOUND_Sample_SetDefaults(FSOUND_SAMPLE*, int, int, int, int)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
+
+signed char FSOUND_Sample_SetLoopMode(FSOUND_SAMPLE*, unsigned int)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
+
+signed char FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE*, int, int)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
+
+signed char FSOUND_Sample_SetMinMaxDistance(FSOUND_SAMPLE*, float, float)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
+
+signed char FSOUND_Sample_Unlock(FSOUND_SAMPLE*, void*, void*, unsigned int, unsigned int)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
+
+signed char FSOUND_Sample_Upload(FSOUND_SAMPLE*, void*, unsigned int)
+{
+    return Unsupported(FMOD_ERR_INVALID_PARAM);
+}
 
 int FSOUND_PlaySound(int, FSOUND_SAMPLE*)
 {

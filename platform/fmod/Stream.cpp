@@ -4,6 +4,7 @@
 #include "platform/fmod/WavDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,12 +23,25 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& bytes)
     return !file.bad();
 }
 
-// libsndfile first: it recognises containers by their headers, while mpg123 resynchronises on
-// anything and would take a WAV's samples for MPEG frames.
+// Whether the bytes start like a container libsndfile reads (WAV, AIFF, FLAC, Ogg, AU, CAF).
+bool HasContainerHeader(const std::vector<unsigned char>& bytes)
+{
+    static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64", "FORM", "fLaC", "OggS", ".snd", "caff"};
+    if (bytes.size() < 4)
+        return false;
+    for (const char* magic : kMagics) {
+        if (std::memcmp(bytes.data(), magic, 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Containers go to libsndfile, everything else to mpg123: mpg123 resynchronises on anything and
+// would take a WAV's samples for MPEG frames.
 std::unique_ptr<CStreamDecoder> OpenDecoder(std::vector<unsigned char> bytes)
 {
-    if (auto wav = CWavDecoder::Open(bytes))
-        return wav;
+    if (HasContainerHeader(bytes))
+        return CWavDecoder::Open(std::move(bytes));
     return CMp3Decoder::Open(std::move(bytes));
 }
 

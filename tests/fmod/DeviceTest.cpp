@@ -139,7 +139,10 @@ TEST_F(RealTimeOutputTest, DiskDriverReceivesTheDecodedMusic)
     Samples written(bytes.size() / 2);
     std::memcpy(written.data(), bytes.data(), written.size() * 2);
     // The device ran before the song started: skip its silence, then compare.
-    auto first = [](const Samples& s) { return size_t(std::find_if(s.begin(), s.end(), [](short v) { return v != 0; }) - s.begin()) & ~size_t(1); };
+    auto first = [](const Samples& s) {
+        auto sound = std::find_if(s.begin(), s.end(), [](short v) { return v != 0; });
+        return size_t(sound - s.begin()) & ~size_t(1); // a whole frame
+    };
     size_t writtenStart = first(written);
     size_t referenceStart = first(reference);
     ASSERT_LT(writtenStart, written.size()) << "the device received only silence";

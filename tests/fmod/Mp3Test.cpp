@@ -63,7 +63,7 @@ TEST_F(Mp3StreamTest, SeeksLandOnTheSamplesOfAContinuousDecode)
         size_t frame = (size_t(ms) * 44100 + 999) / 1000; // the first frame at or after ms
         size_t count = std::min<size_t>(2000, kMp3Frames - frame);
         Samples out = Render(int(count));
-        EXPECT_EQ(Samples(out.begin(), out.end()), Samples(&whole[2 * frame], &whole[2 * (frame + count)])) << "seek to " << ms;
+        EXPECT_EQ(out, Samples(&whole[2 * frame], &whole[2 * (frame + count)])) << "seek to " << ms;
     }
     EXPECT_FALSE(FSOUND_Stream_SetTime(stream, 2001));
 }

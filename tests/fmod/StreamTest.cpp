@@ -312,8 +312,10 @@ TEST_F(WavStreamTest, OtherRatesAreConvertedAndTimedInTheirOwnRate)
     Samples out = Render(kRate / 2);
     EXPECT_NEAR(FSOUND_Stream_GetTime(stream), 500, 1);
     int worst = 0;
-    for (int i = 0; i < kRate / 2; ++i)
-        worst = std::max(worst, int(std::abs(out[size_t(2 * i)] - 10000 * std::sin(2 * std::numbers::pi * 441 * i / kRate))));
+    for (int i = 0; i < kRate / 2; ++i) {
+        double expected = 10000 * std::sin(2 * std::numbers::pi * 441 * i / kRate);
+        worst = std::max(worst, int(std::abs(out[size_t(2 * i)] - expected)));
+    }
     EXPECT_LE(worst, 150) << "the tone at the output rate";
     Render(kRate);
     EXPECT_EQ(FSOUND_Stream_GetTime(stream), 1000);

@@ -16,6 +16,7 @@ protected:
     void TearDown() override
     {
         FSOUND_Close();
+        OrvFmod_SetOfflineOutput(0);
         FSOUND_SetOutput(-1);
         FSOUND_SetDriver(0);
         FSOUND_SetSFXMasterVolume(255);
@@ -140,7 +141,6 @@ TEST_F(SoundSystemTest, AfterCloseEverythingFailsCleanlyAndInitWorksAgain)
     ASSERT_NE(stream, nullptr);
     EXPECT_GE(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
     EXPECT_EQ(OrvFmod_Render(buffer, 100), 100);
-    OrvFmod_SetOfflineOutput(0);
 }
 
 TEST_F(SoundSystemTest, UnsupportedEntryPointsGiveFailureResults)

@@ -167,6 +167,43 @@ TEST_F(ObjectReader, LaterChunksAppendWithTheirBases)
     EXPECT_STREQ(layer->polygons[2].surface->name, "test.a");
 }
 
+// Many small chunks: the arrays grow many times, every corner pointer stays on its polygon's
+// corners, and the lists keep file order.
+TEST_F(ObjectReader, ManySmallChunksKeepEveryCornerInPlace)
+{
+    constexpr int COUNT = 3000;
+    LwoBytes chunks;
+    for (int i = 0; i < COUNT; ++i) {
+        std::string name = "t" + std::to_string(i);
+        chunks.Chunk("TAGS", Tags({name}))
+            .Chunk("PNTS", Points({{float(i), 0, 0}, {float(i), 1, 0}, {float(i), 0, 1}}))
+            .Chunk("POLS", Polygons("FACE", {{0, 1, 2}}))
+            .Chunk("PTAG", PolygonTags("SURF", {{0, 0}}))
+            .Chunk("SURF", Surface(name, LwoBytes()))
+            .Chunk("CLIP", LwoBytes().U4(uint32_t(i)).Sub("STIL", LwoBytes().S0("C:a.tga")));
+    }
+    LoadedObject loaded(Lwo2File(chunks), "many.lwo");
+    ASSERT_NE(loaded.object, nullptr);
+    const KESTO_LAYER* layer = loaded.Layer(0);
+    ASSERT_EQ(layer->polygonCount, COUNT);
+    ASSERT_EQ(layer->polyVertCount, 3 * COUNT);
+    EXPECT_EQ(loaded.object->surfaceCount, COUNT);
+    EXPECT_EQ(loaded.object->clipCount, COUNT);
+    int index = 0;
+    for (KESTO_SURFACE* s = loaded.object->surfaces; s; s = s->next, ++index) {
+        ASSERT_LT(index, COUNT);
+        EXPECT_EQ(std::string(s->name), "many.t" + std::to_string(index));
+    }
+    EXPECT_EQ(index, COUNT);
+    for (int p = 0; p < COUNT; ++p) {
+        const KESTO_POLYGON& polygon = layer->polygons[p];
+        ASSERT_EQ(polygon.vertices, layer->polyVerts + 3 * p);
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(polygon.vertices[c].point, 3 * p + c);
+        ASSERT_EQ(std::string(polygon.surface->name), "many.t" + std::to_string(p));
+    }
+}
+
 TEST_F(ObjectReader, PartAndSmoothingGroupTagsAddTheTagBase)
 {
     LwoBytes chunks;

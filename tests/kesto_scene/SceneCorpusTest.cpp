@@ -142,6 +142,28 @@ INSTANTIATE_TEST_SUITE_P(Lws, SceneCorpus, ::testing::ValuesIn(Scenes),
                              return name;
                          });
 
+// Object files are not scenes: read as one they give no item, whatever their bytes.
+TEST(SceneCorpusObjects, ObjectFilesGiveNoItems)
+{
+    const std::filesystem::path corpus = OrvaneTest::CorpusDir();
+    if (corpus.empty())
+        GTEST_SKIP() << "no corpus beside the checkout";
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(corpus / "lightwave")) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".lws")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        SceneFiles scenes;
+        scenes.Add("object", ReadFile(entry.path()));
+        ASSERT_TRUE(scenes.Load("object"));
+        const KESTO_LWS* scene = scenes.Scene();
+        EXPECT_EQ(scene->objectCount + scene->lightCount + scene->cameraCount, 0);
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
 // The first object channel of move_x.lws, key by key as the file writes it.
 TEST(SceneCorpusMoveX, FirstChannelKeys)
 {

@@ -29,6 +29,24 @@ FileMap DemoFiles()
     files["empty.dat"] = "";
     files["data\\Deep\\Nested\\skewed.bin"] = MakeSkewed(24, 4);
     files["tiny.txt"] = "x";
+    // Sizes around the shortest and longest matches, and long runs (repeats of the last match).
+    for (size_t size : {2, 3, 4, 5, 256, 257, 258, 259, 260, 261, 520, 100000})
+        files["edge\\run-" + std::to_string(size)] = std::string(size, 'r');
+    std::string periodic;
+    for (int i = 0; i < 30000; ++i)
+        periodic += static_cast<char>("abcab\x01\x02"[i % 7]);
+    files["edge\\periodic"] = periodic;
+    // WAV-looking files with broken headers are packed like any other data.
+    const std::string wave = MakeWave(2000, 1, 8);
+    files["edge\\short-header.wav"] = wave.substr(0, 30);
+    files["edge\\huge-chunk.wav"] = wave.substr(0, 40) + std::string("\xFF\xFF\xFF\x7F", 4) + wave.substr(44);
+    files["edge\\no-format.wav"] = "RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd";
+    std::string odd = MakeWave(3001, 3, 9);  // 6 byte channels: too many for multimedia mode
+    files["edge\\six-channels.wav"] = odd;
+    std::string eightBit = MakeWave(4000, 1, 10);
+    eightBit[34] = 8;  // 8-bit samples: two byte channels become two sample channels
+    eightBit[22] = 2;
+    files["edge\\eight-bit.wav"] = eightBit;
     return files;
 }
 

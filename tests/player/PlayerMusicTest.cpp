@@ -391,6 +391,37 @@ TEST_F(PlayerMusicTest, WithoutAUsableSoundLibraryTheDemoPlaysSilently)
     EXPECT_EQ(m_Player->GetMusic()->GetVolume(), 0.0f);
 }
 
+// On a real-time output (SDL's dummy driver: no sound card needed) the music runs on its own
+// clock while the demo plays, and stands still while it is paused.
+TEST_F(PlayerMusicTest, OnARealTimeOutputTheMusicRunsAndPauses)
+{
+    SoundLibrary().setOfflineOutput(0);
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartMusic(MusicSettings());
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(CSoundDevice::GetInstance(), m_Player->GetSoundDevice());
+
+    m_Player->StartPlayback();
+    auto waitFor = [this](float milliseconds) {
+        for (int i = 0; i < 400 && MusicPosition() < milliseconds; ++i)
+            Sleep(5);
+    };
+    waitFor(100.0f);
+    EXPECT_GE(MusicPosition(), 100.0f) << "the music does not run";
+    Key(VK_F3);
+    const float paused = MusicPosition();
+    Sleep(150);
+    EXPECT_EQ(MusicPosition(), paused) << "the music runs on during the pause";
+    Key(VK_F3);
+    waitFor(paused + 50.0f);
+    EXPECT_GE(MusicPosition(), paused + 50.0f) << "the music does not resume";
+}
+
 TEST_F(PlayerMusicTest, TeardownReleasesMusicAndDevice)
 {
     StartMusic(MusicSettings());

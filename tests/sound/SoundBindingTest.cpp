@@ -201,6 +201,11 @@ struct SUnusableLibrary {
     std::function<void(const TempDir&)> install;
 };
 
+void PrintTo(const SUnusableLibrary& library, std::ostream* out)
+{
+    *out << library.what;
+}
+
 class SoundBindingUnusableTest : public ::testing::TestWithParam<SUnusableLibrary> {};
 
 TEST_P(SoundBindingUnusableTest, LeavesTheDeviceClosedAndSilent)

@@ -155,6 +155,11 @@ struct SStreamKind {
     bool newLoadForgetsChannel;
 };
 
+void PrintTo(const SStreamKind& kind, std::ostream* out)
+{
+    *out << kind.file;
+}
+
 class SoundStreamTest : public SoundTest, public ::testing::WithParamInterface<SStreamKind> {};
 
 TEST_P(SoundStreamTest, LoadOpensAStreamOnTheFileBytesAndKeepsThemWhileOpen)

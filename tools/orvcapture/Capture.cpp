@@ -340,8 +340,8 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
 bool CCapture::StartSoundtrack(CPlayer* player)
 {
     m_VideoTarget = m_Options.videoFile;
-    const bool wanted = !m_Options.noSound && !(m_Options.videoFile.empty() && m_Options.soundtrackFile.empty());
-    if (!wanted)
+    const bool asked = !m_Options.videoFile.empty() || !m_Options.soundtrackFile.empty();
+    if (m_Options.noSound || !asked)
         return true;
     if (!m_Sound) {
         PrintError("%s: the capture has no sound", m_SoundError.c_str());
@@ -356,7 +356,8 @@ bool CCapture::StartSoundtrack(CPlayer* player)
     if (!m_Options.videoFile.empty()) {
         if (!MakeWorkDir())
             return false;
-        m_VideoTarget = (fs::path(m_WorkDir) / ("picture" + fs::path(m_Options.videoFile).extension().string())).string();
+        const std::string extension = fs::path(m_Options.videoFile).extension().string();
+        m_VideoTarget = (fs::path(m_WorkDir) / ("picture" + extension)).string();
         if (m_SoundtrackPath.empty())
             m_SoundtrackPath = (fs::path(m_WorkDir) / "soundtrack.wav").string();
     }

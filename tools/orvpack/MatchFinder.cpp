@@ -11,13 +11,15 @@ using namespace OrvaneEngine;
 namespace {
 
 constexpr int HASH_BITS = 17;
+constexpr int HASH3_BITS = 14;
 constexpr std::uint32_t CHAIN_SIZE = Rar20::WINDOW_SIZE;  // a power of two above every distance
 constexpr std::uint32_t SHORT_MATCH_REACH = 256;
 
 } // namespace
 
 CMatchFinder::CMatchFinder()
-    : m_Head(size_t{1} << HASH_BITS, 0), m_Prev(CHAIN_SIZE, 0), m_Head2(size_t{1} << 16, 0)
+    : m_Head(size_t{1} << HASH_BITS, 0), m_Prev(CHAIN_SIZE, 0), m_Head3(size_t{1} << HASH3_BITS, 0),
+      m_Head2(size_t{1} << 16, 0)
 {
 }
 
@@ -27,7 +29,11 @@ void CMatchFinder::Reset(const std::uint8_t* data, size_t size, std::uint32_t ma
     m_Size = size;
     m_Inserted = 0;
     m_MaxDistance = std::min(maxDistance, CHAIN_SIZE - 1);
+    m_ChainMask = CHAIN_SIZE - 1;
+    while (m_ChainMask / 2 >= m_MaxDistance)
+        m_ChainMask /= 2;
     std::fill(m_Head.begin(), m_Head.end(), 0);
+    std::fill(m_Head3.begin(), m_Head3.end(), 0);
     std::fill(m_Head2.begin(), m_Head2.end(), 0);
     // m_Prev needs no clearing: a link is only followed from a head written after the reset,
     // and links older than the reach are cut by the distance test.
@@ -36,6 +42,12 @@ void CMatchFinder::Reset(const std::uint8_t* data, size_t size, std::uint32_t ma
 std::uint32_t CMatchFinder::Hash3(const std::uint8_t* p)
 {
     const std::uint32_t v = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    return (v * 2654435761u) >> (32 - HASH3_BITS);
+}
+
+std::uint32_t CMatchFinder::Hash4(const std::uint8_t* p)
+{
+    const std::uint32_t v = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
     return (v * 2654435761u) >> (32 - HASH_BITS);
 }
 
@@ -54,8 +66,11 @@ void CMatchFinder::InsertUpTo(size_t end)
             m_Head2[(std::uint32_t{m_Data[pos]} << 8) | m_Data[pos + 1]] = static_cast<std::uint32_t>(pos + 1);
         if (pos + 3 > m_Size)
             continue;
-        std::uint32_t& head = m_Head[Hash3(m_Data + pos)];
-        m_Prev[pos & (CHAIN_SIZE - 1)] = head;
+        m_Head3[Hash3(m_Data + pos)] = static_cast<std::uint32_t>(pos + 1);
+        if (pos + 4 > m_Size)
+            continue;
+        std::uint32_t& head = m_Head[Hash4(m_Data + pos)];
+        m_Prev[pos & m_ChainMask] = head;
         head = static_cast<std::uint32_t>(pos + 1);
     }
 }
@@ -73,24 +88,38 @@ int CMatchFinder::MatchLength(size_t pos, std::uint32_t distance, int maxLength)
     return static_cast<int>(length);
 }
 
-SMatch CMatchFinder::FindLongest(size_t pos, int maxLength, int maxChain, int niceLength) const
+SMatch CMatchFinder::FindLongest(size_t pos, int maxLength, int maxChain, int goodLength, int niceLength,
+                                 std::uint32_t shortReach) const
 {
     SMatch best;
     maxLength = static_cast<int>(std::min<size_t>(static_cast<size_t>(maxLength), m_Size - pos));
     if (maxLength < Rar20::NEW_MATCH_MIN_LENGTH)
         return best;
     const std::uint8_t* current = m_Data + pos;
-    std::uint32_t link = m_Head[Hash3(current)];
+    // The nearest three-byte match first: four-byte chains do not see it.
+    const std::uint32_t near = m_Head3[Hash3(current)];
+    if (near != 0 && near - 1 < pos && pos - (near - 1) <= shortReach) {
+        const auto distance = static_cast<std::uint32_t>(pos - (near - 1));
+        const int length = MatchLength(pos, distance, maxLength);
+        if (length >= MinimumLength(distance)) {
+            best.length = length;
+            best.distance = distance;
+        }
+    }
+    if (maxLength < 4 || best.length >= niceLength)
+        return best;
+    std::uint32_t link = m_Head[Hash4(current)];
     for (int steps = 0; link != 0 && steps < maxChain; ++steps) {
         const size_t candidate = link - 1;
-        link = m_Prev[candidate & (CHAIN_SIZE - 1)];
+        link = m_Prev[candidate & m_ChainMask];
         if (candidate >= pos)
             continue;  // not behind us (never happens with ordered inserts)
         const size_t distance = pos - candidate;
         if (distance > m_MaxDistance)
             break;
         // Only a candidate that beats the best so far at its last byte is worth comparing.
-        if (best.length > 0 && m_Data[candidate + best.length] != current[best.length])
+        const std::uint8_t* other = m_Data + candidate;
+        if (other[best.length] != current[best.length] || other[0] != current[0] || other[1] != current[1])
             continue;
         const int length = MatchLength(pos, static_cast<std::uint32_t>(distance), maxLength);
         if (length > best.length && length >= MinimumLength(static_cast<std::uint32_t>(distance))) {
@@ -98,6 +127,8 @@ SMatch CMatchFinder::FindLongest(size_t pos, int maxLength, int maxChain, int ni
             best.distance = static_cast<std::uint32_t>(distance);
             if (length >= niceLength || length >= maxLength)
                 break;
+            if (length >= goodLength)
+                maxChain = steps + (maxChain - steps) / 4;
         }
     }
     return best;

@@ -19,7 +19,7 @@ constexpr size_t AUDIO_BLOCK_BYTES = 0x20000;
 constexpr int LONGEST_MATCH = 257;
 // Distances stay a little inside the window (the format allows its full size).
 constexpr std::uint32_t FARTHEST_MATCH = Rar20::MAX_DISTANCE - 0x1000;
-// A three-byte match further away than this costs more than three literals.
+// A three-byte match further away than this costs about as much as three literals.
 constexpr std::uint32_t FARTHEST_SHORT_MATCH = 0x1000;
 
 
@@ -84,12 +84,13 @@ void WriteSymbol(CBitWriter& out, const std::uint8_t* lengths, int count, int sy
 
 CRar20Encoder::CRar20Encoder(int level)
 {
+    // Faster levels look less far back: fewer and nearer chain links, which stay in the cache.
     static constexpr std::array<SSettings, 5> settings = {{
-        {4, 32, false, false},
-        {16, 64, false, true},
-        {48, 128, true, true},
-        {192, LONGEST_MATCH, true, true},
-        {1024, LONGEST_MATCH, true, true},
+        {4, 8, 32, false, false, 0x20000},
+        {8, 16, 64, false, true, 0x80000},
+        {16, 32, 128, true, true, FARTHEST_MATCH},
+        {96, 64, LONGEST_MATCH, true, true, FARTHEST_MATCH},
+        {384, 128, LONGEST_MATCH, true, true, FARTHEST_MATCH},
     }};
     m_Settings = settings[static_cast<size_t>(std::clamp(level, 1, 5) - 1)];
     m_Tokens.reserve(LZ_BLOCK_TOKENS);
@@ -101,7 +102,7 @@ std::vector<std::uint8_t> CRar20Encoder::Encode(const std::uint8_t* buffer, size
     m_Buffer = buffer;
     m_Out.Clear();
     m_CachedPos = SIZE_MAX;
-    m_Finder.Reset(buffer, end, FARTHEST_MATCH);
+    m_Finder.Reset(buffer, end, m_Settings.reach);
     m_Finder.InsertUpTo(start);
     if (m_State.tablesRead)
         WriteSwitch();  // a solid member begins inside the previous member's last block
@@ -135,9 +136,8 @@ SMatch CRar20Encoder::BestMatch(size_t pos, size_t end)
         return m_Cached;
     const int maxLength = static_cast<int>(std::min<size_t>(LONGEST_MATCH, end - pos));
     m_Finder.InsertUpTo(pos);
-    SMatch best = m_Finder.FindLongest(pos, maxLength, m_Settings.maxChain, m_Settings.niceLength);
-    if (best.length == 3 && best.distance > FARTHEST_SHORT_MATCH)
-        best = SMatch();
+    SMatch best = m_Finder.FindLongest(pos, maxLength, m_Settings.maxChain, m_Settings.goodLength,
+                                       m_Settings.niceLength, FARTHEST_SHORT_MATCH);
 
     // A recent distance codes much cheaper than a new one.
     SMatch recent;

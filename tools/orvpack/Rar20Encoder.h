@@ -71,9 +71,11 @@ private:
 
     struct SSettings {
         int maxChain;
+        int goodLength;
         int niceLength;
         bool lazy;
         bool shortMatches;
+        std::uint32_t reach;  // farthest match distance
     };
 
     size_t TokenizeLz(size_t pos, size_t end);
