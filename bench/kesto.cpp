@@ -30,11 +30,7 @@ const char* const OBJECTS[] = {
 // The corpus lies beside the checkout: <repository>/../shared/corpus.
 std::filesystem::path ModelsDir()
 {
-#ifdef ORV_CORPUS_DIR
     std::filesystem::path corpus = ORV_CORPUS_DIR;
-#else
-    std::filesystem::path corpus = std::filesystem::path(__FILE__).parent_path().parent_path() / ".." / "shared" / "corpus";
-#endif
     return corpus / "lightwave" / "assimp" / "models";
 }
 

@@ -213,7 +213,8 @@ void BM_ZlibDeflate9(benchmark::State& state)
 
 BENCHMARK(BM_RarUnpack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RarPack)->ArgsProduct({{0, 1}, {1, 3, 5}})->Unit(benchmark::kMillisecond)->Iterations(2);
+// The packer runs as a child process: wall-clock time.
+BENCHMARK(BM_RarPack)->ArgsProduct({{0, 1}, {1, 3, 5}})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ZlibDeflate9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

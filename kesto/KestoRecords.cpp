@@ -24,14 +24,19 @@ char* KestoCopyDriveSlash(const char* name)
 {
     if (!name)
         return nullptr;
+    // LightWave writes absolute names with the drive before a colon and no slash after it
+    // ("C:images/wood.tga"); the slash goes back in. Other names are kept as written, so a
+    // relative "images/wood.tga" is not cut after its second letter.
+    const bool driveForm = name[0] != '\0' && name[1] == ':' && name[2] != '/' && name[2] != '\\';
+    if (!driveForm)
+        return KestoCopyString(name);
     std::size_t length = std::strlen(name);
-    std::size_t head = length < 2 ? length : 2;
     char* copy = static_cast<char*>(std::malloc(length + 2));
     if (!copy)
         return nullptr;
-    std::memcpy(copy, name, head);
-    copy[head] = '/';
-    std::memcpy(copy + head + 1, name + head, length - head + 1);
+    std::memcpy(copy, name, 2);
+    copy[2] = '/';
+    std::memcpy(copy + 3, name + 2, length - 1);
     return copy;
 }
 

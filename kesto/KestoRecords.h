@@ -29,9 +29,8 @@ T* KestoNewArray(std::size_t count)
 char* KestoCopyString(const char* text);
 char* KestoCopyString(const char* text, std::size_t length);
 
-// Heap copy with a '/' inserted after the first two characters ("C:images/a.tga" becomes
-// "C:/images/a.tga"), the drive form LightWave writes. The insertion is unconditional; a shorter
-// name gets the '/' at its end.
+// Heap copy of a file name in LightWave's drive form with the '/' after the drive put back
+// ("C:images/a.tga" becomes "C:/images/a.tga"); any other name is copied as written.
 char* KestoCopyDriveSlash(const char* name);
 
 // Heap copy of size bytes (null when size is 0).

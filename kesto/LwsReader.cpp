@@ -74,12 +74,10 @@ void SetString(char*& field, const char* text)
     field = KestoCopyString(text);
 }
 
-// LightWave writes absolute names with the drive before a colon and no slash after it
-// ("C:Objects/ship.lwo"); the slash goes back in. Relative names are kept as written.
+// Object paths keep LightWave's drive form with its slash put back ("C:Objects/ship.lwo").
 char* CopyScenePath(const char* name)
 {
-    const bool driveForm = name[0] != '\0' && name[1] == ':' && name[2] != '/' && name[2] != '\\';
-    return driveForm ? KestoCopyDriveSlash(name) : KestoCopyString(name);
+    return KestoCopyDriveSlash(name);
 }
 
 bool IsHexDigit(char c)

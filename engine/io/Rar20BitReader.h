@@ -12,9 +12,10 @@ namespace OrvaneEngine {
 // whether bits beyond the real end were consumed (corrupt or truncated data).
 class CRar20BitReader {
 public:
-    // Zero bytes the caller appends after the data; covers the longest symbol (about 62 bits)
-    // read between two Overrun checks plus a 4-byte peek.
-    static constexpr std::size_t PADDING = 16;
+    // Zero bytes the caller appends after the data. The decoder checks Overrun at least once
+    // per symbol; the most read between two checks is a table switch symbol and the start of a
+    // table header (15 + 80 bits), plus the 3 bytes of a peek.
+    static constexpr std::size_t PADDING = 32;
 
     void Start(const BYTE* data, std::size_t size)
     {

@@ -200,7 +200,8 @@ bool CRar20Unpacker::DecodeLz()
                 return false;
             distance = Rar20::DISTANCE_BASE[distanceSlot] + 1 +
                        m_Input.Read(Rar20::DISTANCE_BITS[distanceSlot]);
-            length += DWORD(distance >= Rar20::LENGTH_BONUS_1) + DWORD(distance >= Rar20::LENGTH_BONUS_2);
+            length += DWORD(distance >= Rar20::LENGTH_BONUS_1) +
+                      DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol == Rar20::SYMBOL_REPEAT_LAST) {
             length = m_LastLength;
             distance = m_LastDistance;
@@ -213,7 +214,8 @@ bool CRar20Unpacker::DecodeLz()
             length = Rar20::LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH +
                      m_Input.Read(Rar20::LENGTH_BITS[slot]);
             length += DWORD(distance >= Rar20::OLD_LENGTH_BONUS_1) +
-                      DWORD(distance >= Rar20::LENGTH_BONUS_1) + DWORD(distance >= Rar20::LENGTH_BONUS_2);
+                      DWORD(distance >= Rar20::LENGTH_BONUS_1) +
+                      DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol < Rar20::SYMBOL_TABLE_SWITCH) {
             int slot = symbol - Rar20::SYMBOL_SHORT_MATCH;
             distance = Rar20::SHORT_DISTANCE_BASE[slot] + 1 +

@@ -61,8 +61,9 @@ bool IsRar20Algorithm(BYTE version)
 bool CanExtract(const RarFileHeader& header, bool havePassword)
 {
     BYTE version = header.unpackVersion;
-    bool versionAccepted = (version >= Rar20::UNPACK_VERSION_13 && version <= Rar20::UNPACK_VERSION_20) ||
-                           version == Rar20::UNPACK_VERSION_26;
+    bool versionAccepted =
+        (version >= Rar20::UNPACK_VERSION_13 && version <= Rar20::UNPACK_VERSION_20) ||
+        version == Rar20::UNPACK_VERSION_26;
     if (!versionAccepted || header.largeSizes || header.unpackedSize > LARGEST_MEMBER)
         return false;
     if ((header.flags & (Rar20::FILE_SPLIT_BEFORE | Rar20::FILE_SPLIT_AFTER)) != 0)
@@ -126,7 +127,7 @@ public:
 
 private:
     bool FindMember();
-    bool DecodeEarlierMembers(std::size_t start);
+    bool DecodeEarlierMembers();
     char* ExtractWanted();
 
     const char* m_Name;
@@ -151,10 +152,11 @@ bool CExtraction::FindMember()
     return false;
 }
 
-bool CExtraction::DecodeEarlierMembers(std::size_t start)
+// Decodes the members before the wanted one (m_Headers holds its solid chain) into the window.
+bool CExtraction::DecodeEarlierMembers()
 {
     bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
-    for (std::size_t i = start; i + 1 < m_Headers.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < m_Headers.size(); ++i) {
         const RarFileHeader& header = m_Headers[i];
         if (!IsCompressed(header) || IsDirectory(header) || header.unpackedSize == 0)
             continue;
@@ -162,8 +164,10 @@ bool CExtraction::DecodeEarlierMembers(std::size_t start)
             return false;
         std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Keys);
         bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
-        if (!packed ||
-            !m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid, nullptr))
+        if (!packed)
+            return false;
+        if (!m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
+                               nullptr))
             return false;
     }
     return true;
@@ -209,7 +213,7 @@ char* CExtraction::Run(DWORD* size)
         std::size_t start = SolidChainStart(m_Headers, m_Headers.size() - 1);
         // Only the members of the chain before the wanted one are decoded first.
         m_Headers.erase(m_Headers.begin(), m_Headers.begin() + std::ptrdiff_t(start));
-        if (!m_Unpacker.Init() || !DecodeEarlierMembers(0))
+        if (!m_Unpacker.Init() || !DecodeEarlierMembers())
             return nullptr;
     }
     char* result = ExtractWanted();

@@ -550,6 +550,27 @@ TEST_F(ObjectReader, ShaderBlocksSortByOrdinal)
     EXPECT_EQ(s.shaders->next->data, nullptr);
 }
 
+TEST_F(ObjectReader, ClipNamesGetTheSlashAfterTheDriveOnly)
+{
+    struct Case { const char* stored; const char* expected; };
+    const Case cases[] = {
+        {"C:images/wood.tga", "C:/images/wood.tga"},
+        {"C:/images/wood.tga", "C:/images/wood.tga"},
+        {"C:\\images\\wood.tga", "C:\\images\\wood.tga"},
+        {"images/wood.tga", "images/wood.tga"},
+        {"wood.tga", "wood.tga"},
+        {"C:", "C:/"},
+    };
+    for (const Case& c : cases) {
+        LwoBytes chunks;
+        chunks.Chunk("CLIP", LwoBytes().U4(1).Sub("STIL", LwoBytes().S0(c.stored)));
+        LoadedObject loaded(Lwo2File(chunks));
+        ASSERT_NE(loaded.object, nullptr) << c.stored;
+        ASSERT_EQ(loaded.object->clipCount, 1) << c.stored;
+        EXPECT_STREQ(loaded.object->clips->name, c.expected) << c.stored;
+    }
+}
+
 TEST_F(ObjectReader, ClipKindsAndImageSettings)
 {
     LwoBytes chunks;

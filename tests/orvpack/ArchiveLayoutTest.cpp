@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 
 namespace {
 
@@ -94,6 +95,11 @@ protected:
         m_Contents["b\\sub\\code.bin"] = MakeBinary(30000, 12);
         m_Contents["a.txt"] = "short";
         m_Contents["c-empty"] = "";
+        std::mt19937 random(13);
+        std::string noise(600000, '\0');
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        m_Contents["b\\noise.bin"] = noise;
         for (const auto& [name, bytes] : m_Contents) {
             std::string path = name;
             for (char& c : path)
@@ -133,8 +139,8 @@ TEST_F(ArchiveLayoutTest, HeadersDescribeEveryMember)
         EXPECT_EQ(file.crc, CCrc32::Compute(bytes.data(), bytes.size()));
         EXPECT_EQ(file.version, 20);
         EXPECT_EQ(file.flags, 0x8080) << "long block, 1 MiB dictionary, nothing else";
-        if (bytes.size() < 10) {
-            EXPECT_EQ(file.method, 0x30) << "too small to gain from compression";
+        if (bytes.size() < 10 || file.name == "b\\noise.bin") {
+            EXPECT_EQ(file.method, 0x30) << "does not gain from compression";
         } else {
             EXPECT_EQ(file.method, 0x33);
         }
@@ -162,11 +168,11 @@ TEST_F(ArchiveLayoutTest, SolidArchiveFlagsEveryMemberAfterTheFirstCompressedOne
 {
     const SLayout layout = Pack({"-s"});
     EXPECT_EQ(layout.mainFlags, 0x0008);
-    ASSERT_EQ(layout.files.size(), 4u);
+    ASSERT_EQ(layout.files.size(), 5u);
     // Empty members lead (a solid stream is one unbroken run of packed members), then by name:
-    // a.txt starts the stream, the others continue it.
-    const char* const order[] = {"c-empty", "a.txt", "b\\sub\\code.bin", "b\\text.txt"};
-    const std::uint16_t solidFlag[] = {0, 0, 0x0010, 0x0010};
+    // a.txt starts the stream, the others continue it, even the one that does not shrink.
+    const char* const order[] = {"c-empty", "a.txt", "b\\noise.bin", "b\\sub\\code.bin", "b\\text.txt"};
+    const std::uint16_t solidFlag[] = {0, 0, 0x0010, 0x0010, 0x0010};
     for (size_t i = 0; i < layout.files.size(); ++i) {
         EXPECT_EQ(layout.files[i].name, order[i]);
         EXPECT_EQ(layout.files[i].flags & 0x0010, solidFlag[i]) << layout.files[i].name;

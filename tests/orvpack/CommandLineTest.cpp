@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,17 +65,28 @@ TEST(OrvpackCommandLineTest, BadArgumentsAreRejectedWithTheUsage)
     }
 }
 
-TEST(OrvpackCommandLineTest, MissingInputIsNamedAndNothingIsWritten)
+TEST(OrvpackCommandLineTest, UnusableInputIsNamedAndNothingIsWritten)
 {
     TempDir dir;
     dir.WriteFile("present.txt", "here");
-    const fs::path missing = dir / "no-such-file.txt";
-    const SToolResult result =
-        PackTool::Run({(dir / "out.rar").string(), (dir / "present.txt").string(), missing.string()}, dir.Path());
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("cannot read '" + missing.string() + "'"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
-    EXPECT_TRUE(OnlyTheseEntries(dir.Path(), {"present.txt"}));
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct {
+        fs::path input;
+        const char* reason;
+    } const cases[] = {
+        {dir / "no-such-file.txt", "No such file or directory"},
+        {dir / "no-such-dir" / "file.txt", "No such file or directory"},
+        {fifo, "not a regular file or directory"},
+    };
+    for (const auto& c : cases) {
+        const SToolResult result =
+            PackTool::Run({(dir / "out.rar").string(), (dir / "present.txt").string(), c.input.string()}, dir.Path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("cannot read '" + c.input.string() + "': " + c.reason), std::string::npos)
+            << result.err;
+        EXPECT_TRUE(OnlyTheseEntries(dir.Path(), {"present.txt", "pipe"}));
+    }
 }
 
 TEST(OrvpackCommandLineTest, UnreadableInputFailsAndKeepsTheOldOutput)

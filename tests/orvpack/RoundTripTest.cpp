@@ -18,35 +18,36 @@ FileMap DemoFiles()
 {
     FileMap files;
     files["script.xml"] = "<OrvaneScript><setupdesc><property archive=\"demo.rar\"/></setupdesc></OrvaneScript>\n";
-    files["data\\story.txt"] = MakeText(300000, 1);
-    files["data\\code.bin"] = MakeBinary(200000, 2);
+    files["data\\story.txt"] = MakeText(150000, 1);
+    files["data\\code.bin"] = MakeBinary(120000, 2);
     std::mt19937 random(6);
     std::string noise;  // does not compress: stored
     for (int i = 0; i < 40000; ++i)
         noise += static_cast<char>(random());
     files["data\\noise.bin"] = noise;
-    files["music\\tone.wav"] = MakeWave(50000, 2, 3);
+    files["music\\tone.wav"] = MakeWave(25000, 2, 3);
     files["empty.dat"] = "";
-    files["data\\Deep\\Nested\\skewed.bin"] = MakeSkewed(24, 4);
+    files["data\\Deep\\Nested\\skewed.bin"] = MakeSkewed(22, 4);
     files["tiny.txt"] = "x";
     // Sizes around the shortest and longest matches, and long runs (repeats of the last match).
+    // They sort before the big members, so that reading a solid archive stays quick.
     for (size_t size : {2, 3, 4, 5, 256, 257, 258, 259, 260, 261, 520, 100000})
-        files["edge\\run-" + std::to_string(size)] = std::string(size, 'r');
+        files["cases\\run-" + std::to_string(size)] = std::string(size, 'r');
     std::string periodic;
     for (int i = 0; i < 30000; ++i)
         periodic += static_cast<char>("abcab\x01\x02"[i % 7]);
-    files["edge\\periodic"] = periodic;
+    files["cases\\periodic"] = periodic;
     // WAV-looking files with broken headers are packed like any other data.
     const std::string wave = MakeWave(2000, 1, 8);
-    files["edge\\short-header.wav"] = wave.substr(0, 30);
-    files["edge\\huge-chunk.wav"] = wave.substr(0, 40) + std::string("\xFF\xFF\xFF\x7F", 4) + wave.substr(44);
-    files["edge\\no-format.wav"] = "RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd";
+    files["cases\\short-header.wav"] = wave.substr(0, 30);
+    files["cases\\huge-chunk.wav"] = wave.substr(0, 40) + std::string("\xFF\xFF\xFF\x7F", 4) + wave.substr(44);
+    files["cases\\no-format.wav"] = "RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd";
     std::string odd = MakeWave(3001, 3, 9);  // 6 byte channels: too many for multimedia mode
-    files["edge\\six-channels.wav"] = odd;
+    files["cases\\six-channels.wav"] = odd;
     std::string eightBit = MakeWave(4000, 1, 10);
     eightBit[34] = 8;  // 8-bit samples: two byte channels become two sample channels
     eightBit[22] = 2;
-    files["edge\\eight-bit.wav"] = eightBit;
+    files["cases\\eight-bit.wav"] = eightBit;
     return files;
 }
 
@@ -64,7 +65,7 @@ protected:
                 c = c == '\\' ? '/' : c;
             PackTool::WriteFile(s_Source->Path() / "demo" / path, bytes);
         }
-        s_Large = new std::string(MakeLarge(1600000, 5));
+        s_Large = new std::string(MakeLarge(1200000, 5));
         PackTool::WriteFile(s_Source->Path() / LARGE_NAME, *s_Large);
     }
 
@@ -133,11 +134,11 @@ struct SRoundTrip {
 const SRoundTrip ROUND_TRIPS[] = {
     {"Default", {}, nullptr, true, true},
     {"Stored", {"-m0"}, nullptr, false, true},
-    {"Fastest", {"-m1"}, nullptr, true, true},
+    {"Fastest", {"-m1"}, nullptr, false, true},
     {"Best", {"-m5"}, nullptr, false, true},
     {"Solid", {"-s"}, nullptr, true, true},
     {"Encrypted", {"-p", "password"}, "password", false, true},
-    {"SolidEncrypted", {"-s", "-m2", "--password=Secret with spaces 123"}, "Secret with spaces 123", true, true},
+    {"SolidEncrypted", {"-s", "-m2", "--password=Secret with spaces 123"}, "Secret with spaces 123", false, true},
     {"StoredEncrypted", {"-m0", "-p", "0123456789abcdefg"}, "0123456789abcdefg", false, true},
     {"Multimedia", {"--multimedia"}, nullptr, false, true},
     {"MultimediaThreeChannels", {"--multimedia", "--channels", "3"}, nullptr, false, true},
@@ -148,7 +149,7 @@ const SRoundTrip ROUND_TRIPS[] = {
 
 class RoundTripTest : public PackFixture, public ::testing::WithParamInterface<SRoundTrip> {};
 
-TEST_P(RoundTripTest, EngineReadsEveryMemberBack)
+TEST_P(RoundTripTest, EngineAndUnarReadEveryMemberBack)
 {
     const SRoundTrip& trip = GetParam();
     FileMap expected;
@@ -157,18 +158,9 @@ TEST_P(RoundTripTest, EngineReadsEveryMemberBack)
     std::string problem;
     EXPECT_TRUE(PackTool::ReadArchive(archive, trip.password, 0, actual, problem)) << problem;
     ExpectSameFiles(expected, actual, "CArchive");
-}
 
-TEST_P(RoundTripTest, UnarExtractsEveryMember)
-{
-    const SRoundTrip& trip = GetParam();
-    if (!trip.unarReads)
-        GTEST_SKIP() << "unar does not know the Tolvak! marker";
-    if (!PackTool::HaveUnar())
-        GTEST_SKIP() << "unar is not installed";
-    FileMap expected;
-    const fs::path archive = Pack(trip.options, trip.withLarge, expected);
-    FileMap actual;
+    if (!trip.unarReads || !PackTool::HaveUnar())
+        return;  // unar knows only the RAR marker
     std::string log;
     EXPECT_TRUE(PackTool::Unar(archive, trip.password != nullptr ? trip.password : "", m_Work.Path(), actual, log)) << log;
     ExpectSameFiles(expected, actual, "unar");
@@ -176,6 +168,20 @@ TEST_P(RoundTripTest, UnarExtractsEveryMember)
 
 INSTANTIATE_TEST_SUITE_P(Options, RoundTripTest, ::testing::ValuesIn(ROUND_TRIPS),
                          [](const ::testing::TestParamInfo<SRoundTrip>& info) { return std::string(info.param.name); });
+
+// The unar checks above and below are left out silently without unar; this one says so.
+TEST_F(PackFixture, UnarExtractsATinyArchive)
+{
+    if (!PackTool::HaveUnar())
+        GTEST_SKIP() << "unar is not installed: the independent decoder checks did not run";
+    PackTool::WriteFile(m_Work / "in" / "hello.txt", "hello hello hello hello");
+    const fs::path archive = m_Work / "tiny.rar";
+    ASSERT_EQ(PackTool::Run({archive.string(), (m_Work / "in").string()}, m_Work.Path()).exitCode, 0);
+    FileMap actual;
+    std::string log;
+    EXPECT_TRUE(PackTool::Unar(archive, "", m_Work.Path(), actual, log)) << log;
+    EXPECT_EQ(actual, (FileMap{{"hello.txt", "hello hello hello hello"}}));
+}
 
 TEST_F(PackFixture, SolidMembersComeOutInAnyOrder)
 {

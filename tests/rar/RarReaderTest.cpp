@@ -183,6 +183,10 @@ TEST_F(RarReaderTest, FindsTheArchiveAtItsOffsetAndByEitherMarker)
         if (c.lists) {
             EXPECT_EQ(data, "jpeg bytes");
         }
+        CArchive* archive = new CArchive(path.c_str(), nullptr, c.offset);
+        EXPECT_EQ(archive->GetFileCount(), c.lists ? 1 : 0);
+        EXPECT_EQ(archive->CreateFileA("Data\\Img.jpg"), c.lists);
+        archive->Release();
     }
 }
 

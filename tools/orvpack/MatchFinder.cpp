@@ -10,7 +10,8 @@ using namespace OrvaneEngine;
 
 namespace {
 
-constexpr int HASH_BITS = 17;
+// Four-byte hash bits for the full window; a shorter reach uses fewer (a smaller, cached table).
+constexpr int HASH_BITS = 20;
 constexpr int HASH3_BITS = 14;
 constexpr std::uint32_t CHAIN_SIZE = Rar20::WINDOW_SIZE;  // a power of two above every distance
 constexpr std::uint32_t SHORT_MATCH_REACH = 256;
@@ -30,9 +31,12 @@ void CMatchFinder::Reset(const std::uint8_t* data, size_t size, std::uint32_t ma
     m_Inserted = 0;
     m_MaxDistance = std::min(maxDistance, CHAIN_SIZE - 1);
     m_ChainMask = CHAIN_SIZE - 1;
-    while (m_ChainMask / 2 >= m_MaxDistance)
+    m_HashBits = HASH_BITS;
+    while (m_ChainMask / 2 >= m_MaxDistance && m_HashBits > 12) {
         m_ChainMask /= 2;
-    std::fill(m_Head.begin(), m_Head.end(), 0);
+        --m_HashBits;
+    }
+    std::fill(m_Head.begin(), m_Head.begin() + (std::ptrdiff_t{1} << m_HashBits), 0);
     std::fill(m_Head3.begin(), m_Head3.end(), 0);
     std::fill(m_Head2.begin(), m_Head2.end(), 0);
     // m_Prev needs no clearing: a link is only followed from a head written after the reset,
@@ -45,10 +49,10 @@ std::uint32_t CMatchFinder::Hash3(const std::uint8_t* p)
     return (v * 2654435761u) >> (32 - HASH3_BITS);
 }
 
-std::uint32_t CMatchFinder::Hash4(const std::uint8_t* p)
+std::uint32_t CMatchFinder::Hash4(const std::uint8_t* p) const
 {
     const std::uint32_t v = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-    return (v * 2654435761u) >> (32 - HASH_BITS);
+    return (v * 2654435761u) >> (32 - m_HashBits);
 }
 
 int CMatchFinder::MinimumLength(std::uint32_t distance)
@@ -106,7 +110,7 @@ SMatch CMatchFinder::FindLongest(size_t pos, int maxLength, int maxChain, int go
             best.distance = distance;
         }
     }
-    if (maxLength < 4 || best.length >= niceLength)
+    if (maxLength < 4 || best.length >= niceLength || best.length >= maxLength)
         return best;
     std::uint32_t link = m_Head[Hash4(current)];
     for (int steps = 0; link != 0 && steps < maxChain; ++steps) {

@@ -37,14 +37,15 @@ public:
 
 private:
     static std::uint32_t Hash3(const std::uint8_t* p);
-    static std::uint32_t Hash4(const std::uint8_t* p);
+    std::uint32_t Hash4(const std::uint8_t* p) const;
     static int MinimumLength(std::uint32_t distance);
 
     const std::uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
     size_t m_Inserted = 0;
     std::uint32_t m_MaxDistance = 0;
-    std::uint32_t m_ChainMask = 0;       // chain slots in use - 1: a power of two above the reach
+    std::uint32_t m_ChainMask = 0;
+    int m_HashBits = 0;       // chain slots in use - 1: a power of two above the reach
     std::vector<std::uint32_t> m_Head;   // per four-byte hash: last position + 1 (0 = none)
     std::vector<std::uint32_t> m_Prev;   // per position modulo the window: previous position + 1
     std::vector<std::uint32_t> m_Head3;  // per three-byte hash: last position + 1

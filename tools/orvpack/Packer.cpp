@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +104,9 @@ int CPacker::Run()
         return 1;
     }
     std::uint64_t offset = 0;
-    unsigned mode = 0644;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    unsigned mode = 0666u & ~static_cast<unsigned>(mask);  // as a newly created file
     if (!m_Options.appendTo.empty() && !CopyHost(output.File(), offset, mode))
         return 1;
 
@@ -183,7 +184,6 @@ bool CPacker::PackFile(const SInputFile& file, CArchiveWriter& writer, CProgress
         Fail(error);
         return false;
     }
-    m_CurrentName = file.name;
     progress.Update(m_Done, file.name);
 
     SMemberHeader header;
@@ -216,7 +216,6 @@ bool CPacker::PackFile(const SInputFile& file, CArchiveWriter& writer, CProgress
     }
     m_Done += data.size();
     m_Unpacked += data.size();
-    m_Packed += packed.size();
     progress.Update(m_Done, file.name);
     return true;
 }
@@ -252,6 +251,9 @@ std::vector<std::uint8_t> CPacker::Compress(const std::vector<std::uint8_t>& dat
     } else {
         m_Encoder.ResetState();
     }
+    // A member that does not shrink is stored, so the rest of it need not be tried; a solid
+    // member stays compressed (see below).
+    m_Encoder.SetGiveUp(!m_Options.solid);
     const size_t end = start + data.size();
     const std::uint64_t before = m_Done;
     m_Encoder.SetProgress([this, before, &name](size_t done) {
@@ -270,7 +272,7 @@ std::vector<std::uint8_t> CPacker::Compress(const std::vector<std::uint8_t>& dat
         const SStreamState afterLz = m_Encoder.GetState();
         m_Encoder.SetState(initial);
         std::vector<std::uint8_t> audio = m_Encoder.Encode(buffer, start, end, multimedia, m_Options.solid);
-        if (packed.empty() || audio.size() < packed.size())
+        if (!audio.empty() && (packed.empty() || audio.size() < packed.size()))
             packed = std::move(audio);
         else
             m_Encoder.SetState(afterLz);
@@ -285,7 +287,7 @@ std::vector<std::uint8_t> CPacker::Compress(const std::vector<std::uint8_t>& dat
         method = static_cast<std::uint8_t>(Rar20::METHOD_STORE + m_Options.level);
         return packed;
     }
-    if (packed.size() >= data.size()) {
+    if (packed.empty() || packed.size() >= data.size()) {  // empty: the encoder gave up
         method = Rar20::METHOD_STORE;
         return {};
     }

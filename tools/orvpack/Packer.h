@@ -9,7 +9,6 @@
 #include "engine/io/Rar20Cipher.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,7 @@ private:
     std::vector<std::uint8_t> m_Buffer;      // solid: history followed by the member
     std::uint64_t m_Done = 0;                // input bytes finished
     std::uint64_t m_Unpacked = 0;
-    std::uint64_t m_Packed = 0;
     CProgressLine* m_Progress = nullptr;
-    std::string m_CurrentName;
 };
 
 } // namespace OrvanePack

@@ -13,12 +13,15 @@ using namespace OrvaneEngine;
 namespace {
 
 // Tokens per LZ block and bytes per multimedia block: each block gets its own tables.
-constexpr size_t LZ_BLOCK_TOKENS = 0x10000;
+constexpr size_t LZ_BLOCK_TOKENS = 0x4000;
 constexpr size_t AUDIO_BLOCK_BYTES = 0x20000;
 // Longest match used: every code form can express it whatever the distance.
 constexpr int LONGEST_MATCH = 257;
 // Distances stay a little inside the window (the format allows its full size).
 constexpr std::uint32_t FARTHEST_MATCH = Rar20::MAX_DISTANCE - 0x1000;
+// Give up on a member when this much of it has packed to more than GIVE_UP_RATIO of its size.
+constexpr size_t GIVE_UP_AFTER = 0x40000;
+constexpr double GIVE_UP_RATIO = 0.98;
 // A three-byte match further away than this costs about as much as three literals.
 constexpr std::uint32_t FARTHEST_SHORT_MATCH = 0x1000;
 
@@ -88,9 +91,9 @@ CRar20Encoder::CRar20Encoder(int level)
     static constexpr std::array<SSettings, 5> settings = {{
         {4, 8, 32, false, false, 0x20000},
         {8, 16, 64, false, true, 0x80000},
-        {16, 32, 128, true, true, FARTHEST_MATCH},
-        {96, 64, LONGEST_MATCH, true, true, FARTHEST_MATCH},
-        {384, 128, LONGEST_MATCH, true, true, FARTHEST_MATCH},
+        {32, 32, 128, true, true, FARTHEST_MATCH},
+        {64, 48, LONGEST_MATCH, true, true, FARTHEST_MATCH},
+        {256, 64, LONGEST_MATCH, true, true, FARTHEST_MATCH},
     }};
     m_Settings = settings[static_cast<size_t>(std::clamp(level, 1, 5) - 1)];
     m_Tokens.reserve(LZ_BLOCK_TOKENS);
@@ -120,6 +123,10 @@ std::vector<std::uint8_t> CRar20Encoder::Encode(const std::uint8_t* buffer, size
                 WriteAudioBlock(segment.channels, !last || continued, !last);
             if (m_Progress)
                 m_Progress(pos - start);
+            const size_t done = pos - start;
+            if (m_GiveUp && done >= GIVE_UP_AFTER && end - pos >= GIVE_UP_AFTER &&
+                static_cast<double>(m_Out.Bytes().size()) > GIVE_UP_RATIO * static_cast<double>(done))
+                return {};
         }
     }
     if (m_State.tablesRead)

@@ -49,6 +49,10 @@ public:
     const SStreamState& GetState() const { return m_State; }
     void SetState(const SStreamState& state) { m_State = state; }
 
+    // With give-up on, Encode stops early and returns nothing once a good stretch of the member
+    // has not become smaller (already compressed data); the caller then stores the member.
+    void SetGiveUp(bool giveUp) { m_GiveUp = giveUp; }
+
     // Called with the member bytes done after every block.
     void SetProgress(std::function<void(size_t)> progress) { m_Progress = std::move(progress); }
 
@@ -100,6 +104,7 @@ private:
     size_t m_CachedPos = SIZE_MAX;
     SMatch m_Cached;
     std::function<void(size_t)> m_Progress;
+    bool m_GiveUp = false;
 };
 
 } // namespace OrvanePack
