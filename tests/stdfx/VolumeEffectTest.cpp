@@ -14,7 +14,7 @@ struct SSoundLibrary {
     HMODULE module = nullptr;
     signed char (*setOfflineOutput)(signed char) = nullptr;
     int (*getSfxMasterVolume)() = nullptr;
-    signed char (*setSfxMasterVolume)(int) = nullptr;
+    void (*setSfxMasterVolume)(int) = nullptr;
 };
 
 const SSoundLibrary& SoundLibrary()
@@ -27,7 +27,7 @@ const SSoundLibrary& SoundLibrary()
                 OrvProcCast<signed char (*)(signed char)>(GetProcAddress(loaded.module, "OrvFmod_SetOfflineOutput"));
             loaded.getSfxMasterVolume = OrvProcCast<int (*)()>(GetProcAddress(loaded.module, "FSOUND_GetSFXMasterVolume"));
             loaded.setSfxMasterVolume =
-                OrvProcCast<signed char (*)(int)>(GetProcAddress(loaded.module, "FSOUND_SetSFXMasterVolume"));
+                OrvProcCast<void (*)(int)>(GetProcAddress(loaded.module, "FSOUND_SetSFXMasterVolume"));
         }
         return loaded;
     }();
