@@ -2,6 +2,7 @@
 // step with the picture, written as a WAV file and muxed into the video by ffmpeg; no sound when
 // the demo has no music or no usable sound library, or when asked for none.
 #include "tests/capture/CaptureRun.h"
+#include "tests/support/WavFile.h"
 
 #include "engine/orvcore.h"
 
@@ -23,37 +24,6 @@ constexpr int kMixRate = 44000;
 bool HaveFfmpeg()
 {
     return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0;
-}
-
-void PutLittle(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// 16-bit stereo at 44.1 kHz: a 441 Hz sine at half scale.
-std::string SineWav(double seconds)
-{
-    const int rate = 44100;
-    const std::uint32_t frames = std::uint32_t(seconds * rate);
-    std::string wav = "RIFF";
-    PutLittle(wav, 36 + frames * 4, 4);
-    wav += "WAVEfmt ";
-    PutLittle(wav, 16, 4);
-    PutLittle(wav, 1, 2);
-    PutLittle(wav, 2, 2);
-    PutLittle(wav, rate, 4);
-    PutLittle(wav, rate * 4, 4);
-    PutLittle(wav, 4, 2);
-    PutLittle(wav, 16, 2);
-    wav += "data";
-    PutLittle(wav, frames * 4, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto sample = static_cast<std::int16_t>(16384.0 * std::sin(2.0 * 3.14159265358979 * 441.0 * i / rate));
-        PutLittle(wav, std::uint16_t(sample), 2);
-        PutLittle(wav, std::uint16_t(sample), 2);
-    }
-    return wav;
 }
 
 // A 64 x 48 demo of one second with the sine as music (a WAV stream), silent until 0.45 s and

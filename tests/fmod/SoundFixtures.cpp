@@ -11,12 +11,6 @@ namespace OrvaneTest {
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-}
-
 bool HaveFfmpeg()
 {
     static const bool have = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
@@ -34,26 +28,6 @@ Samples MakePattern(int frames, int channels, unsigned seed)
         sample = short(int(state >> 16) - 32768) / 2; // half scale: mixing two never clips
     }
     return samples;
-}
-
-std::string MakeWav(const Samples& samples, int channels, int rate)
-{
-    std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
-    std::string out = "RIFF";
-    PutLe(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2); // PCM
-    PutLe(out, std::uint32_t(channels), 2);
-    PutLe(out, std::uint32_t(rate), 4);
-    PutLe(out, std::uint32_t(rate * channels * 2), 4);
-    PutLe(out, std::uint32_t(channels * 2), 2);
-    PutLe(out, 16, 2);
-    out += "data";
-    PutLe(out, dataBytes, 4);
-    for (short sample : samples)
-        PutLe(out, std::uint16_t(sample), 2);
-    return out;
 }
 
 std::string MakeMp3(double seconds)

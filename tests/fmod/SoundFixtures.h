@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/fmod/fmod.h"
+#include "tests/support/WavFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +16,6 @@ using Samples = std::vector<short>;
 
 // `frames` frames of a deterministic, non-repeating pattern in `channels` channels.
 Samples MakePattern(int frames, int channels, unsigned seed = 1);
-// A 16-bit PCM WAV file image of `samples`.
-std::string MakeWav(const Samples& samples, int channels, int rate);
 
 // An MP3 file image made by ffmpeg from a stereo tone at 44.1 kHz (with its Info header, so its
 // length is exact), or empty when ffmpeg is not installed.

@@ -131,6 +131,16 @@ TEST(OrvpackCommandLineTest, FailureAfterStartingKeepsTheOldOutput)
     }
 }
 
+TEST(OrvpackCommandLineTest, InputsWithoutFilesAreRefused)
+{
+    TempDir dir;
+    fs::create_directories(dir / "empty" / "sub");
+    const SToolResult result = PackTool::Run({(dir / "out.rar").string(), (dir / "empty").string()}, dir.Path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("nothing to pack"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir / "out.rar")) << "the player could not open an archive without members";
+}
+
 TEST(OrvpackCommandLineTest, DuplicateMemberNamesAreRefused)
 {
     TempDir dir;

@@ -3,6 +3,8 @@
 // plug-ins. The sound library runs in its offline output: no audio device is opened, and the
 // music moves on only as far as the test mixes it, so positions are exact.
 #include "tests/player/PlayerTestSupport.h"
+#include "tests/support/OfflineSoundLibrary.h"
+#include "tests/support/WavFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,63 +14,10 @@
 namespace PlayerTest {
 namespace {
 
+using OrvaneTest::OfflineSoundLibrary;
+using OrvaneTest::SineWav;
+
 constexpr int kMixRate = 44000;
-
-// The sound library loaded by the test itself, so that its offline setting stays while the
-// player's device loads and unloads it.
-struct SSoundLibrary {
-    HMODULE module = nullptr;
-    signed char (*setOfflineOutput)(signed char) = nullptr;
-    int (*render)(short*, int) = nullptr;
-    int (*getSfxMasterVolume)() = nullptr;
-};
-
-const SSoundLibrary& SoundLibrary()
-{
-    static const SSoundLibrary library = [] {
-        SSoundLibrary loaded;
-        loaded.module = LoadLibraryA((std::string(ORV_BIN_DIR) + "/libfmod.so").c_str());
-        if (loaded.module) {
-            loaded.setOfflineOutput =
-                OrvProcCast<signed char (*)(signed char)>(GetProcAddress(loaded.module, "OrvFmod_SetOfflineOutput"));
-            loaded.render = OrvProcCast<int (*)(short*, int)>(GetProcAddress(loaded.module, "OrvFmod_Render"));
-            loaded.getSfxMasterVolume = OrvProcCast<int (*)()>(GetProcAddress(loaded.module, "FSOUND_GetSFXMasterVolume"));
-        }
-        return loaded;
-    }();
-    return library;
-}
-
-void PutLittle(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A WAV file of 16-bit stereo: a 441 Hz sine at half scale, seconds long, at 44.1 kHz.
-std::string SineWav(double seconds)
-{
-    const int rate = 44100;
-    const std::uint32_t frames = std::uint32_t(seconds * rate);
-    std::string wav = "RIFF";
-    PutLittle(wav, 36 + frames * 4, 4);
-    wav += "WAVEfmt ";
-    PutLittle(wav, 16, 4);
-    PutLittle(wav, 1, 2);
-    PutLittle(wav, 2, 2);
-    PutLittle(wav, rate, 4);
-    PutLittle(wav, rate * 4, 4);
-    PutLittle(wav, 4, 2);
-    PutLittle(wav, 16, 2);
-    wav += "data";
-    PutLittle(wav, frames * 4, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto sample = static_cast<std::int16_t>(16384.0 * std::sin(2.0 * 3.14159265358979 * 441.0 * i / rate));
-        PutLittle(wav, std::uint16_t(sample), 2);
-        PutLittle(wav, std::uint16_t(sample), 2);
-    }
-    return wav;
-}
 
 // The largest absolute sample of a mix.
 int Peak(const std::vector<short>& samples)
@@ -83,7 +32,7 @@ class PlayerMusicTest : public PlayerFixture {
 protected:
     void SetUp() override
     {
-        const SSoundLibrary& library = SoundLibrary();
+        const OrvaneTest::SOfflineSoundLibrary& library = OfflineSoundLibrary();
         ASSERT_NE(library.module, nullptr) << OrvGetModuleError();
         ASSERT_NE(library.setOfflineOutput, nullptr);
         ASSERT_NE(library.render, nullptr);
@@ -115,7 +64,7 @@ protected:
     {
         const int frames = int(std::lround(seconds * kMixRate));
         std::vector<short> samples(std::size_t(frames) * 2);
-        EXPECT_EQ(SoundLibrary().render(samples.data(), frames), frames);
+        EXPECT_EQ(OfflineSoundLibrary().render(samples.data(), frames), frames);
         return samples;
     }
 
@@ -246,8 +195,9 @@ TEST_P(PlayerMusicKindTest, PlaysFromTheStartAndSeeksAsItsKindCan)
 {
     const SKindCase& test = GetParam();
     std::string why;
-    if (!MakeFile(test.file, why))
+    if (!MakeFile(test.file, why)) {
         GTEST_SKIP() << why;
+    }
     StartMusic(MusicSettings(test.file));
     m_Player->StartPlayback();
     EXPECT_GT(Peak(Mix(0.5)), 1000);
@@ -395,7 +345,7 @@ TEST_F(PlayerMusicTest, WithoutAUsableSoundLibraryTheDemoPlaysSilently)
 // clock while the demo plays, and stands still while it is paused.
 TEST_F(PlayerMusicTest, OnARealTimeOutputTheMusicRunsAndPauses)
 {
-    SoundLibrary().setOfflineOutput(0);
+    OfflineSoundLibrary().setOfflineOutput(0);
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -431,7 +381,7 @@ TEST_F(PlayerMusicTest, TeardownReleasesMusicAndDevice)
     EXPECT_EQ(CSoundDevice::GetInstance(), nullptr);
     // The library was shut down: nothing is mixed any more.
     std::vector<short> samples(200);
-    EXPECT_EQ(SoundLibrary().render(samples.data(), 100), 0);
+    EXPECT_EQ(OfflineSoundLibrary().render(samples.data(), 100), 0);
 }
 
 // The standard plug-in's volume effect fades the music through the player's sound device.
@@ -455,7 +405,7 @@ TEST_F(PlayerMusicTest, VolumeEffectOfTheStandardPlugInFadesTheMusic)
         SCOPED_TRACE(step.time);
         ASSERT_FLOAT_EQ(m_Player->GetTime(), step.time);
         Frame(step.time < 0.5f ? 250 : 500);
-        EXPECT_EQ(SoundLibrary().getSfxMasterVolume(), step.master);
+        EXPECT_EQ(OfflineSoundLibrary().getSfxMasterVolume(), step.master);
         const int peak = Peak(Mix(0.05));
         if (step.audible)
             EXPECT_NEAR(peak, 16384 * step.master / 255, 600);

@@ -3,6 +3,7 @@
 // advance time in real time. Skipped when the library has not been built.
 #include "engine/orvcore.h"
 #include "tests/sound/FakeSoundLibrary.h"
+#include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,41 +20,10 @@ using namespace OrvaneTest;
 
 namespace {
 
-void Put16(std::string& out, unsigned value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, std::uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 // A 16-bit stereo WAV file of a 440 Hz tone.
 std::string ToneWav(int milliseconds, int rate = 44100)
 {
-    const std::uint32_t frames = static_cast<std::uint32_t>(rate) * milliseconds / 1000;
-    const std::uint32_t dataSize = frames * 4;
-    std::string wav = "RIFF";
-    Put32(wav, 36 + dataSize);
-    wav += "WAVEfmt ";
-    Put32(wav, 16);
-    Put16(wav, 1); // PCM
-    Put16(wav, 2);
-    Put32(wav, static_cast<std::uint32_t>(rate));
-    Put32(wav, static_cast<std::uint32_t>(rate) * 4);
-    Put16(wav, 4);
-    Put16(wav, 16);
-    wav += "data";
-    Put32(wav, dataSize);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        auto sample = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-        Put16(wav, static_cast<std::uint16_t>(sample));
-        Put16(wav, static_cast<std::uint16_t>(sample));
-    }
-    return wav;
+    return OrvaneTest::SineWav(milliseconds / 1000.0, 440.0, 8000.0, rate);
 }
 
 void Wait(int milliseconds)

@@ -2,37 +2,14 @@
 // it sets along its envelope on every frame of its window, through the real sound library in
 // its offline output (no audio device is opened).
 #include "tests/stdfx/StdFxTestSupport.h"
+#include "tests/support/OfflineSoundLibrary.h"
 
 namespace StdFxTest {
 namespace {
 
+using OrvaneTest::OfflineSoundLibrary;
+
 constexpr int kVolumeEffect = 4;
-
-// The sound library loaded by the test itself, so that its offline setting stays while the
-// devices of the tests load and unload it.
-struct SSoundLibrary {
-    HMODULE module = nullptr;
-    signed char (*setOfflineOutput)(signed char) = nullptr;
-    int (*getSfxMasterVolume)() = nullptr;
-    void (*setSfxMasterVolume)(int) = nullptr;
-};
-
-const SSoundLibrary& SoundLibrary()
-{
-    static const SSoundLibrary library = [] {
-        SSoundLibrary loaded;
-        loaded.module = LoadLibraryA("fmod.dll");
-        if (loaded.module) {
-            loaded.setOfflineOutput =
-                OrvProcCast<signed char (*)(signed char)>(GetProcAddress(loaded.module, "OrvFmod_SetOfflineOutput"));
-            loaded.getSfxMasterVolume = OrvProcCast<int (*)()>(GetProcAddress(loaded.module, "FSOUND_GetSFXMasterVolume"));
-            loaded.setSfxMasterVolume =
-                OrvProcCast<void (*)(int)>(GetProcAddress(loaded.module, "FSOUND_SetSFXMasterVolume"));
-        }
-        return loaded;
-    }();
-    return library;
-}
 
 // An effect player whose sound device the test chooses (possibly none).
 class CSoundPlayer : public CEffectPlayer {
@@ -54,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(Plugin().module, nullptr) << PluginPath() << ": " << OrvGetModuleError();
-        const SSoundLibrary& library = SoundLibrary();
+        const OrvaneTest::SOfflineSoundLibrary& library = OfflineSoundLibrary();
         ASSERT_NE(library.module, nullptr) << "no sound library fmod.dll: " << OrvGetModuleError();
         ASSERT_NE(library.setOfflineOutput, nullptr);
         ASSERT_NE(library.getSfxMasterVolume, nullptr);
@@ -79,7 +56,7 @@ protected:
         effect->Render(time, 0.0f);
     }
 
-    static int MasterVolume() { return SoundLibrary().getSfxMasterVolume(); }
+    static int MasterVolume() { return OfflineSoundLibrary().getSfxMasterVolume(); }
 
     Ref<CSoundDevice> m_Device;
     std::vector<Ref<CSoundPlayer>> m_Players;
@@ -111,7 +88,7 @@ TEST_F(VolumeEffectTest, DeclaresOneFloatVolumeOfDefaultOne)
 
 TEST_F(VolumeEffectTest, DefaultVolumeRestoresFullVolume)
 {
-    SoundLibrary().setSfxMasterVolume(17);
+    OfflineSoundLibrary().setSfxMasterVolume(17);
     Ref<CEffect> effect = NewEffect(m_Device.get());
     Frame(effect.get(), 0.0f);
     EXPECT_EQ(MasterVolume(), 255);

@@ -89,6 +89,10 @@ int CPacker::Run()
         Fail(error);
         return 1;
     }
+    if (files.empty()) {
+        Fail("nothing to pack: the inputs hold no files");
+        return 1;
+    }
     if (m_Options.solid) {
         // Empty members go first, before the solid stream begins: unar loses its place in a
         // solid stream that has an empty member inside it.

@@ -20,11 +20,10 @@ constexpr int LONGEST_MATCH = 257;
 // Distances stay a little inside the window (the format allows its full size).
 constexpr std::uint32_t FARTHEST_MATCH = Rar20::MAX_DISTANCE - 0x1000;
 // Give up on a member when this much of it has packed to more than GIVE_UP_RATIO of its size.
-constexpr size_t GIVE_UP_AFTER = 0x40000;
+constexpr size_t GIVE_UP_AFTER = 0x100000;
 constexpr double GIVE_UP_RATIO = 0.98;
 // A three-byte match further away than this costs about as much as three literals.
 constexpr std::uint32_t FARTHEST_SHORT_MATCH = 0x1000;
-
 
 int OldDistanceBonus(std::uint32_t distance)
 {
@@ -123,9 +122,7 @@ std::vector<std::uint8_t> CRar20Encoder::Encode(const std::uint8_t* buffer, size
                 WriteAudioBlock(segment.channels, !last || continued, !last);
             if (m_Progress)
                 m_Progress(pos - start);
-            const size_t done = pos - start;
-            if (m_GiveUp && done >= GIVE_UP_AFTER && end - pos >= GIVE_UP_AFTER &&
-                static_cast<double>(m_Out.Bytes().size()) > GIVE_UP_RATIO * static_cast<double>(done))
+            if (ShouldGiveUp(pos - start, end - pos))
                 return {};
         }
     }
@@ -133,6 +130,12 @@ std::vector<std::uint8_t> CRar20Encoder::Encode(const std::uint8_t* buffer, size
         WriteSentinel();
     m_Out.Flush();
     return std::move(m_Out.Bytes());
+}
+
+bool CRar20Encoder::ShouldGiveUp(size_t done, size_t remaining)
+{
+    return m_GiveUp && done >= GIVE_UP_AFTER && remaining >= GIVE_UP_AFTER &&
+           static_cast<double>(m_Out.Bytes().size()) > GIVE_UP_RATIO * static_cast<double>(done);
 }
 
 // --- LZ ------------------------------------------------------------------------------------

@@ -82,6 +82,7 @@ private:
         std::uint32_t reach;  // farthest match distance
     };
 
+    bool ShouldGiveUp(size_t done, size_t remaining);
     size_t TokenizeLz(size_t pos, size_t end);
     size_t TokenizeAudio(size_t pos, size_t end, int channels);
     SMatch BestMatch(size_t pos, size_t end);

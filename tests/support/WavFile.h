@@ -1,0 +1,16 @@
+// WAV file images made by code, for the tests of the sound library, the sounds and the player.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace OrvaneTest {
+
+// A 16-bit PCM WAV file image of interleaved samples.
+std::string MakeWav(const std::vector<short>& samples, int channels, int rate);
+
+// A 16-bit stereo WAV file image of a sine tone (the same on both sides), `amplitude` in sample
+// units.
+std::string SineWav(double seconds, double hz = 441.0, double amplitude = 16384.0, int rate = 44100);
+
+} // namespace OrvaneTest
