@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -57,26 +58,23 @@ class PackFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_Source = new TempDir();
-        s_Files = new FileMap(DemoFiles());
+        s_Source = std::make_unique<TempDir>();
+        s_Files = std::make_unique<FileMap>(DemoFiles());
         for (const auto& [name, bytes] : *s_Files) {
             std::string path = name;
             for (char& c : path)
                 c = c == '\\' ? '/' : c;
             PackTool::WriteFile(s_Source->Path() / "demo" / path, bytes);
         }
-        s_Large = new std::string(MakeLarge(1200000, 5));
+        s_Large = std::make_unique<std::string>(MakeLarge(1200000, 5));
         PackTool::WriteFile(s_Source->Path() / LARGE_NAME, *s_Large);
     }
 
     static void TearDownTestSuite()
     {
-        delete s_Source;
-        delete s_Files;
-        delete s_Large;
-        s_Source = nullptr;
-        s_Files = nullptr;
-        s_Large = nullptr;
+        s_Source.reset();
+        s_Files.reset();
+        s_Large.reset();
     }
 
     static fs::path DemoDir() { return s_Source->Path() / "demo"; }
@@ -114,14 +112,14 @@ protected:
     }
 
     TempDir m_Work;
-    static TempDir* s_Source;
-    static FileMap* s_Files;
-    static std::string* s_Large;
+    static std::unique_ptr<TempDir> s_Source;
+    static std::unique_ptr<FileMap> s_Files;
+    static std::unique_ptr<std::string> s_Large;
 };
 
-TempDir* PackFixture::s_Source = nullptr;
-FileMap* PackFixture::s_Files = nullptr;
-std::string* PackFixture::s_Large = nullptr;
+std::unique_ptr<TempDir> PackFixture::s_Source;
+std::unique_ptr<FileMap> PackFixture::s_Files;
+std::unique_ptr<std::string> PackFixture::s_Large;
 
 struct SRoundTrip {
     const char* name;

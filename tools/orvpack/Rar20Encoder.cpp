@@ -104,7 +104,8 @@ std::vector<std::uint8_t> CRar20Encoder::Encode(const std::uint8_t* buffer, size
     m_Buffer = buffer;
     m_Out.Clear();
     m_CachedPos = SIZE_MAX;
-    m_Finder.Reset(buffer, end, m_Settings.reach);
+    // No match reaches farther back than the buffer's start: a small member gets small tables.
+    m_Finder.Reset(buffer, end, static_cast<std::uint32_t>(std::min<size_t>(m_Settings.reach, end)));
     m_Finder.InsertUpTo(start);
     if (m_State.tablesRead)
         WriteSwitch();  // a solid member begins inside the previous member's last block
