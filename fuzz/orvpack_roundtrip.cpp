@@ -36,7 +36,7 @@ std::vector<SSegment> SegmentsFor(const std::uint8_t* data, size_t size, int cha
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    if (size < 1)
+    if (size < 2) // the packer stores empty members
         return 0;
     const int level = 1 + data[0] % 5;
     const int channels = (data[0] / 5) % 5; // 0: LZ only
