@@ -1,5 +1,6 @@
 #include "engine/anim/Envelope.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -202,7 +203,10 @@ CEnvelope::CEnvelope()
       m_PreBehavior(kReset),
       m_PostBehavior(kReset),
       m_LastValue(0.0f),
-      m_RepeatOffset(0.0f)
+      m_RepeatOffset(0.0f),
+      m_SpanIndexValid(false),
+      m_KeysAscending(false),
+      m_LastSpan(0)
 {
 }
 
@@ -211,6 +215,7 @@ CEnvelope::~CEnvelope()
     CEnvelopeKey* key = m_FirstKey;
     while (key) {
         CEnvelopeKey* next = key->Next();
+        key->m_Envelope = nullptr;  // a key someone else still holds no longer reports here
         key->Release();
         key = next;
     }
@@ -238,6 +243,20 @@ void CEnvelope::AddKey(CEnvelopeKey* key)
     }
     key->Next(nullptr);
     ++m_KeyCount;
+
+    // A key taken from another envelope's list leaves that list changed too.
+    if (key->m_Envelope && key->m_Envelope != this)
+        key->m_Envelope->m_SpanIndexValid = false;
+    key->m_Envelope = this;
+    m_SpanIndexValid = false;
+    // Room for the index grows here, so that evaluation never allocates.
+    const size_t room = static_cast<size_t>(m_KeyCount);
+    if (m_SpanKeys.capacity() < room) {
+        const size_t grown = std::max<size_t>(room, 2 * m_SpanKeys.capacity());
+        m_SpanKeys.reserve(grown);
+        m_SpanTimes.reserve(grown);
+        m_SpanTangents.reserve(2 * grown);
+    }
 }
 
 void CEnvelope::DelKey(CEnvelopeKey* key)
@@ -261,7 +280,62 @@ void CEnvelope::DelKey(CEnvelopeKey* key)
     // Someone else may still hold the key: it must not point into this list any more.
     found->Next(nullptr);
     found->Prev(nullptr);
+    found->m_Envelope = nullptr;
+    m_SpanIndexValid = false;
     found->Release();
+}
+
+bool CEnvelope::IndexSpans()
+{
+    m_SpanKeys.clear();
+    m_SpanTimes.clear();
+    m_KeysAscending = true;
+    m_LastSpan = 0;
+    for (CEnvelopeKey* key = m_FirstKey; key; key = key->Next()) {
+        if (m_SpanKeys.size() == m_SpanKeys.capacity() || m_SpanTimes.size() == m_SpanTimes.capacity()) {
+            m_SpanKeys.clear();
+            m_SpanTimes.clear();
+            return false;
+        }
+        // Written as "not above" so that a time that is not a number counts as out of order.
+        if (!m_SpanTimes.empty() && !(m_SpanTimes.back() <= key->GetTime()))
+            m_KeysAscending = false;
+        m_SpanKeys.push_back(key);
+        m_SpanTimes.push_back(key->GetTime());
+    }
+    m_SpanTangents.clear();
+    for (size_t span = 0; span + 1 < m_SpanKeys.size(); ++span) {
+        m_SpanTangents.push_back(OutgoingTangent(m_SpanKeys[span], m_SpanKeys[span + 1]));
+        m_SpanTangents.push_back(IncomingTangent(m_SpanKeys[span], m_SpanKeys[span + 1]));
+    }
+    m_SpanIndexValid = true;
+    return true;
+}
+
+inline int CEnvelope::FindSpan(float time)
+{
+    // The span is the first one whose end key is not before the time, and never past the last
+    // span. With ascending times, "time > t[i]" holds for a prefix of the keys, so span i is
+    // that one exactly when time > t[i] (or i is the first span) and not time > t[i + 1] (or i
+    // is the last span).
+    const float* times = m_SpanTimes.data();
+    const int lastSpan = static_cast<int>(m_SpanTimes.size()) - 2;
+    if (!m_KeysAscending) {
+        int span = 0;
+        while (span < lastSpan && time > times[span + 1])
+            ++span;
+        return span;
+    }
+    auto holds = [&](int span) {
+        return (span == 0 || time > times[span]) && (span == lastSpan || !(time > times[span + 1]));
+    };
+    if (holds(m_LastSpan))
+        return m_LastSpan;
+    if (m_LastSpan < lastSpan && holds(m_LastSpan + 1))
+        return ++m_LastSpan;
+    const float* end = std::partition_point(times + 1, times + 1 + lastSpan, [time](float t) { return time > t; });
+    m_LastSpan = static_cast<int>(end - (times + 1));
+    return m_LastSpan;
 }
 
 CEnvelopeKey* CEnvelope::GetKey() const { return m_FirstKey; }
@@ -284,7 +358,8 @@ float CEnvelope::Eval(float time)
         m_LastValue = first->GetChannel();
         return m_LastValue;
     }
-    CEnvelopeKey* last = LastKeyFrom(first);
+    const bool indexed = m_SpanIndexValid || IndexSpans();
+    CEnvelopeKey* last = indexed ? m_SpanKeys.back() : LastKeyFrom(first);
 
     float offset = 0.0f;
     int periods = 0;
@@ -334,8 +409,14 @@ float CEnvelope::Eval(float time)
     // code, an oscillation mirrored past the end, a key list out of order) extrapolates the last
     // span's curve, just as a time before the first key extrapolates the first span.
     CEnvelopeKey* key0 = first;
-    while (key0->Next()->Next() && time > key0->Next()->GetTime())
-        key0 = key0->Next();
+    int index = -1;
+    if (indexed) {
+        index = FindSpan(time);
+        key0 = m_SpanKeys[static_cast<size_t>(index)];
+    } else {
+        while (key0->Next()->Next() && time > key0->Next()->GetTime())
+            key0 = key0->Next();
+    }
     CEnvelopeKey* key1 = key0->Next();
 
     if (time == key0->GetTime()) {
@@ -356,8 +437,8 @@ float CEnvelope::Eval(float time)
     case kTcb:
     case kHermite:
     case kBezier: {
-        float out = OutgoingTangent(key0, key1);
-        float in = IncomingTangent(key0, key1);
+        float out = index >= 0 ? m_SpanTangents[2 * static_cast<size_t>(index)] : OutgoingTangent(key0, key1);
+        float in = index >= 0 ? m_SpanTangents[2 * static_cast<size_t>(index) + 1] : IncomingTangent(key0, key1);
         float h1, h2, h3, h4;
         HermiteBasis(t, &h1, &h2, &h3, &h4);
         value = h1 * key0->GetChannel() + h2 * key1->GetChannel() + h3 * out + h4 * in + offset;

@@ -3,11 +3,19 @@
 #include "engine/core/Base.h"
 #include "engine/anim/EnvelopeKey.h"
 
+#include <vector>
+
 namespace OrvaneEngine {
 
 // A keyframed scalar curve evaluated as LightWave 3D evaluates its envelopes, so animation read
 // from LightWave files replays unchanged. Keys form a doubly linked list in the order they were
 // added (callers add them in ascending time); the envelope owns them.
+//
+// Evaluation finds the span of a time in an index of the keys: by bisection over the key times,
+// and at once when the time lies in the span of the previous evaluation or the one after it (a
+// forward sweep). The index also holds each span's two tangents. It is rebuilt on the first
+// evaluation after a key changes or keys are added or removed; a list whose times do not ascend
+// is searched key by key, in its stored order.
 //
 // Behaviour codes for times before the first key (pre) and after the last key (post):
 // 0 reset (value 0), 1 constant, 2 repeat, 3 oscillate, 4 offset repeat, 5 linear.
@@ -57,6 +65,22 @@ protected:
     int m_PostBehavior;
     float m_LastValue;     // result of the most recent Eval
     float m_RepeatOffset;  // offset applied by the most recent Eval (offset repeat only)
+
+private:
+    friend class CEnvelopeKey;
+
+    // Refills the span index from the list within the room AddKey made, so it allocates
+    // nothing; false when the list is longer than that room (links changed by hand).
+    bool IndexSpans();
+    // Index of key0 of the span Eval interpolates at the time (see Eval's span search).
+    int FindSpan(float time);
+
+    std::vector<CEnvelopeKey*> m_SpanKeys;  // the list in order, while m_SpanIndexValid
+    std::vector<float> m_SpanTimes;         // their times
+    std::vector<float> m_SpanTangents;      // per span: Outgoing, then Incoming
+    bool m_SpanIndexValid;
+    bool m_KeysAscending;                   // no key time above the next one's
+    int m_LastSpan;                         // the span found by the most recent search
 };
 
 } // namespace OrvaneEngine

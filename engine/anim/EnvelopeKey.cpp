@@ -1,5 +1,7 @@
 #include "engine/anim/EnvelopeKey.h"
 
+#include "engine/anim/Envelope.h"
+
 namespace OrvaneEngine {
 
 CEnvelopeKey::CEnvelopeKey()
@@ -11,10 +13,16 @@ CEnvelopeKey::CEnvelopeKey()
       m_Bias(0.0f),
       m_Continuity(0.0f),
       m_Param{0.0f, 0.0f, 0.0f, 0.0f},
-      m_Channel(0.0f)
+      m_Channel(0.0f),
+      m_Envelope(nullptr)
 {
 }
 
 CEnvelopeKey::~CEnvelopeKey() = default;
+
+void CEnvelopeKey::KeysChanged(CEnvelope* envelope)
+{
+    envelope->m_SpanIndexValid = false;
+}
 
 } // namespace OrvaneEngine
