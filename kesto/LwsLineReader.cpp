@@ -27,29 +27,34 @@ CLwsLineReader::CLwsLineReader(const unsigned char* data, std::size_t size)
 
 bool CLwsLineReader::ReadLine()
 {
-    std::memset(m_Tokens, 0, sizeof(m_Tokens));
+    // Tokens are NUL-terminated where they are written: emptying each one is enough.
+    for (char* token : m_Tokens)
+        token[0] = '\0';
     m_Line[0] = '\0';
     if (AtEnd())
         return false;
 
+    // The line runs to the first line-end character within MaxLineLength + 1 characters.
+    const unsigned char* text = m_Data + m_Position;
+    const std::size_t available = m_Size - m_Position;
+    const std::size_t scan = available < MaxLineLength + 1 ? available : MaxLineLength + 1;
     std::size_t length = 0;
-    while (m_Position < m_Size) {
-        const char c = char(m_Data[m_Position++]);
-        if (c == '\n' || c == '\r') {
-            if (c == '\r' && m_Position < m_Size && m_Data[m_Position] == '\n')
-                ++m_Position;
-            m_Line[length] = '\0';
-            Tokenize();
-            return true;
-        }
-        if (length == MaxLineLength) {
-            // Too long for the line buffer: this piece is dropped, reading goes on after it.
-            m_Line[0] = '\0';
-            return true;
-        }
-        m_Line[length++] = c;
+    while (length < scan && text[length] != '\n' && text[length] != '\r')
+        ++length;
+    if (length == MaxLineLength + 1) {
+        // Too long for the line buffer: this piece is dropped, reading goes on after it.
+        m_Position += length;
+        return true;
     }
+    std::memcpy(m_Line, text, length);
     m_Line[length] = '\0';
+    m_Position += length;
+    if (length < available) {
+        // Past the line end: CR LF counts as one.
+        ++m_Position;
+        if (text[length] == '\r' && m_Position < m_Size && m_Data[m_Position] == '\n')
+            ++m_Position;
+    }
     Tokenize();
     return true;
 }

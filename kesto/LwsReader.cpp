@@ -57,14 +57,51 @@ static_assert(std::size(BoneKeywords) == BoneKeywordCount);
 
 const char* const EnvelopeMark = "(envelope)";
 
+unsigned char LowerByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+}
+
+// A keyword table's entries grouped by their first letter (case folded), each group in table
+// order, so that a word is compared only with the keywords that can equal it.
+template <std::size_t N>
+class CKeywordIndex {
+public:
+    explicit CKeywordIndex(const char* const (&table)[N]) : m_Table(table)
+    {
+        std::size_t next = 0;
+        for (int letter = 0; letter < 256; ++letter) {
+            m_Start[letter] = static_cast<unsigned short>(next);
+            for (std::size_t i = 0; i < N; ++i) {
+                if (LowerByte(table[i][0]) == letter)
+                    m_Order[next++] = static_cast<unsigned short>(i);
+            }
+        }
+        m_Start[256] = static_cast<unsigned short>(next);
+    }
+
+    // The first keyword of the table equal to the word, ignoring case, or -1.
+    int Find(const char* word) const
+    {
+        const unsigned char letter = LowerByte(word[0]);
+        for (unsigned k = m_Start[letter]; k < m_Start[letter + 1]; ++k) {
+            if (CLwsLineReader::SameWord(m_Table[m_Order[k]], word))
+                return m_Order[k];
+        }
+        return -1;
+    }
+
+private:
+    const char* const (&m_Table)[N];
+    unsigned short m_Start[257];
+    unsigned short m_Order[N];
+};
+
 template <std::size_t N>
 int FindKeyword(const char* const (&table)[N], const char* word)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (CLwsLineReader::SameWord(table[i], word))
-            return int(i);
-    }
-    return -1;
+    static const CKeywordIndex<N> index(table);
+    return index.Find(word);
 }
 
 // Replaces an owned string by a copy of text.
