@@ -1,7 +1,11 @@
-// The LightWave library on the largest corpus objects: load time (KESTO_LoadMesh from a buffer in
-// memory), triangle-list time (KESTO_XMeshBuild of every layer), and, when assimp is installed,
-// the same buffers read by assimp with triangulation, for comparison. Skips when the corpus folder
-// ../shared/corpus is absent.
+// The LightWave library on the corpus: every object of 8 KB or more and every scene, each read from
+// a buffer in memory that both sides are handed as it is (no copy is charged to either).
+// - objects: load time (KESTO_LoadMesh), triangle-list time (KESTO_XMeshBuild of every layer), both
+//   together, and, when assimp is installed, assimp's read of the same buffer with triangulation;
+// - scenes: KESTO_LoadScene, assimp's read of the same buffer (its objects are not served, so
+//   assimp only parses the scene text), and a plain line reader over the same bytes (std::getline
+//   on a stream over the buffer, each line split at spaces), the floor of any line-based reader.
+// Skips when the corpus folder ../shared/corpus is absent.
 #include "kesto/kesto.h"
 
 #include <benchmark/benchmark.h>
@@ -12,20 +16,21 @@
 #include <assimp/scene.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const OBJECTS[] = {
-    "LWO/LWO2/UglyVertexColors.lwo",
-    "LWO/LWO2/box_2vc_1unused.lwo",
-    "LWO/LWO2/hierarchy_smoothed.lwo",
-    "LWO/LWO2/MappingModes/earth_spherical_y.lwo",
-};
+// Objects smaller than this are mostly headers: their figures say little.
+constexpr std::uintmax_t kSmallestObject = 8 * 1024;
 
 // The corpus lies beside the checkout: <repository>/../shared/corpus.
 std::filesystem::path ModelsDir()
@@ -42,20 +47,21 @@ std::string ReadAll(const std::filesystem::path& path)
     return bytes.str();
 }
 
-std::string g_Buffer;
+// The buffer the load callbacks hand out; set before a benchmark's timed loop.
+const std::string* g_Buffer = nullptr;
 
 int ServeBuffer(const char*, int mode, void** data, uint32_t* size)
 {
     if (mode == KESTO_LOAD_OPEN) {
-        *data = g_Buffer.data();
-        *size = uint32_t(g_Buffer.size());
+        *data = const_cast<char*>(g_Buffer->data());
+        *size = uint32_t(g_Buffer->size());
     }
     return 1;
 }
 
 KESTO_LWO* Load(const std::string& bytes)
 {
-    g_Buffer = bytes;
+    g_Buffer = &bytes;
     KESTO_SetLoadMeshCallback(ServeBuffer);
     KESTO_LWO* object = nullptr;
     return KESTO_LoadMesh("bench.lwo", &object) ? object : nullptr;
@@ -100,14 +106,67 @@ void KestoLoadAndTriangles(benchmark::State& state, const std::string& bytes)
             KESTO_XMeshRelease(KESTO_XMeshBuild(object, layer));
         KESTO_LwoRelease(object);
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void KestoScene(benchmark::State& state, const std::string& bytes)
+{
+    g_Buffer = &bytes;
+    KESTO_SetLoadSceneCallback(ServeBuffer);
+    for (auto _ : state) {
+        KESTO_LWS* scene = nullptr;
+        if (!KESTO_LoadScene("bench.lws", &scene)) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(scene);
+        KESTO_LwsRelease(scene);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+// A stream over the buffer itself, without a copy.
+class CBufferStreamBuf : public std::streambuf {
+public:
+    explicit CBufferStreamBuf(const std::string& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+void PlainLineReader(benchmark::State& state, const std::string& bytes)
+{
+    std::string line;
+    std::vector<std::string> tokens;
+    for (auto _ : state) {
+        CBufferStreamBuf buffer(bytes);
+        std::istream in(&buffer);
+        size_t count = 0;
+        while (std::getline(in, line)) {
+            tokens.clear();
+            size_t p = 0;
+            while (p < line.size()) {
+                size_t q = line.find(' ', p);
+                if (q == std::string::npos)
+                    q = line.size();
+                if (q > p)
+                    tokens.emplace_back(line, p, q - p);
+                p = q + 1;
+            }
+            count += tokens.size();
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
 #ifdef ORV_HAVE_ASSIMP
-void AssimpTriangulated(benchmark::State& state, const std::string& bytes)
+void AssimpRead(benchmark::State& state, const std::string& bytes, unsigned flags, const char* hint)
 {
     Assimp::Importer importer;
     for (auto _ : state) {
-        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), aiProcess_Triangulate, "lwo");
+        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, hint);
         if (!scene) {
             state.SkipWithError(importer.GetErrorString());
             return;
@@ -115,8 +174,40 @@ void AssimpTriangulated(benchmark::State& state, const std::string& bytes)
         benchmark::DoNotOptimize(scene);
         importer.FreeScene();
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void AssimpTriangulated(benchmark::State& state, const std::string& bytes)
+{
+    AssimpRead(state, bytes, aiProcess_Triangulate, "lwo");
+}
+
+void AssimpScene(benchmark::State& state, const std::string& bytes)
+{
+    AssimpRead(state, bytes, aiProcess_Triangulate, "lws");
 }
 #endif
+
+std::vector<std::filesystem::path> CorpusFiles(const char* extension, std::uintmax_t smallest)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ModelsDir())) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (entry.is_regular_file() && ext == extension && entry.file_size() >= smallest)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Files are read once and kept for the whole run.
+const std::string& Keep(std::string bytes)
+{
+    static std::vector<std::unique_ptr<std::string>> kept;
+    kept.push_back(std::make_unique<std::string>(std::move(bytes)));
+    return *kept.back();
+}
 
 int RegisterAll()
 {
@@ -128,11 +219,9 @@ int RegisterAll()
         });
         return 0;
     }
-    for (const char* path : OBJECTS) {
-        std::string bytes = ReadAll(ModelsDir() / path);
-        if (bytes.empty())
-            continue;
-        std::string name = std::filesystem::path(path).stem().string();
+    for (const auto& path : CorpusFiles(".lwo", kSmallestObject)) {
+        const std::string& bytes = Keep(ReadAll(path));
+        std::string name = path.stem().string();
         benchmark::RegisterBenchmark(("kesto_load/" + name).c_str(), KestoLoad, bytes)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("kesto_triangles/" + name).c_str(), KestoTriangles, bytes)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("kesto_load_and_triangles/" + name).c_str(), KestoLoadAndTriangles, bytes)
@@ -140,6 +229,15 @@ int RegisterAll()
 #ifdef ORV_HAVE_ASSIMP
         benchmark::RegisterBenchmark(("assimp_triangulated/" + name).c_str(), AssimpTriangulated, bytes)
             ->Unit(benchmark::kMicrosecond);
+#endif
+    }
+    for (const auto& path : CorpusFiles(".lws", 0)) {
+        const std::string& bytes = Keep(ReadAll(path));
+        std::string name = path.stem().string();
+        benchmark::RegisterBenchmark(("kesto_scene/" + name).c_str(), KestoScene, bytes)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("line_reader/" + name).c_str(), PlainLineReader, bytes)->Unit(benchmark::kMicrosecond);
+#ifdef ORV_HAVE_ASSIMP
+        benchmark::RegisterBenchmark(("assimp_scene/" + name).c_str(), AssimpScene, bytes)->Unit(benchmark::kMicrosecond);
 #endif
     }
     return 0;

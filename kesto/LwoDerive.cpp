@@ -89,9 +89,16 @@ void LwoBuildPointPolygonLists(KESTO_LAYER* layer)
         for (int c = 0; c < polygon.vertexCount; ++c)
             ++layer->points[polygon.vertices[c].point].polygonCount;
     }
+    // One block holds every list, in point order (KESTO_LwoRelease frees it through the first).
+    std::size_t total = 0;
+    for (int p = 0; p < layer->pointCount; ++p)
+        total += std::size_t(layer->points[p].polygonCount);
+    int* pool = KestoNewArray<int>(total);
     for (int p = 0; p < layer->pointCount; ++p) {
         KESTO_POINT& point = layer->points[p];
-        point.polygons = KestoNewArray<int>(std::size_t(point.polygonCount));
+        point.polygons = pool && point.polygonCount > 0 ? pool : nullptr;
+        if (pool)
+            pool += point.polygonCount;
         point.polygonCount = 0;
     }
     for (int i = 0; i < layer->polygonCount; ++i) {
@@ -119,10 +126,17 @@ struct SmoothingLimit {
 
 void LwoComputeVertexNormals(KESTO_LAYER* layer)
 {
+    // Neighbouring polygons mostly share their surface: the limit is worked out again only when
+    // the angle changes.
+    float limitAngle = 0.0f;
+    SmoothingLimit limit(limitAngle);
     for (int i = 0; i < layer->polygonCount; ++i) {
         KESTO_POLYGON& polygon = layer->polygons[i];
         float angle = polygon.surface ? polygon.surface->maxSmoothingAngle : 0.0f;
-        SmoothingLimit limit(angle);
+        if (angle != limitAngle) {
+            limitAngle = angle;
+            limit = SmoothingLimit(angle);
+        }
         for (int c = 0; c < polygon.vertexCount; ++c) {
             KESTO_POLYVERT& corner = polygon.vertices[c];
             KESTO_VECTOR sum = polygon.normal;
@@ -157,9 +171,16 @@ void LwoBuildPointMapReferences(KESTO_LAYER* layer)
                 ++layer->points[map->points[e]].vmapCount;
         }
     }
+    // One block holds every list, in point order (KESTO_LwoRelease frees it through the first).
+    std::size_t total = 0;
+    for (int p = 0; p < layer->pointCount; ++p)
+        total += std::size_t(layer->points[p].vmapCount);
+    KESTO_VMAPREF* pool = KestoNewArray<KESTO_VMAPREF>(total);
     for (int p = 0; p < layer->pointCount; ++p) {
         KESTO_POINT& point = layer->points[p];
-        point.vmaps = KestoNewArray<KESTO_VMAPREF>(std::size_t(point.vmapCount));
+        point.vmaps = pool && point.vmapCount > 0 ? pool : nullptr;
+        if (pool)
+            pool += point.vmapCount;
         point.vmapCount = 0;
     }
     for (KESTO_VMAP* map = layer->vmaps; map; map = map->next) {
@@ -197,9 +218,16 @@ void LwoBuildCornerMapReferences(KESTO_LAYER* layer)
     }
     if (targets.empty())
         return;
+    // One block holds every list, in corner order (KESTO_LwoRelease frees it through the first).
+    std::size_t total = 0;
+    for (int c = 0; c < layer->polyVertCount; ++c)
+        total += std::size_t(layer->polyVerts[c].vmadCount);
+    KESTO_VMAPREF* pool = KestoNewArray<KESTO_VMAPREF>(total);
     for (int c = 0; c < layer->polyVertCount; ++c) {
         KESTO_POLYVERT& corner = layer->polyVerts[c];
-        corner.vmads = KestoNewArray<KESTO_VMAPREF>(std::size_t(corner.vmadCount));
+        corner.vmads = pool && corner.vmadCount > 0 ? pool : nullptr;
+        if (pool)
+            pool += corner.vmadCount;
         corner.vmadCount = 0;
     }
     std::size_t next = 0;

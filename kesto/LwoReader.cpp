@@ -152,11 +152,13 @@ void LwoReader::ReadPoints(uint32_t end)
         return;
     KESTO_POINT* added = layer->points + layer->pointCount;
     std::memset(added, 0, sizeof(KESTO_POINT) * std::size_t(count));
+    KestoReader reader = m_Reader;  // kept in registers while the points are written
     for (int i = 0; i < count; ++i) {
-        added[i].position.x = m_Reader.F4();
-        added[i].position.y = m_Reader.F4();
-        added[i].position.z = m_Reader.F4();
+        added[i].position.x = reader.F4();
+        added[i].position.y = reader.F4();
+        added[i].position.z = reader.F4();
     }
+    m_Reader = reader;
     layer->pointCount += count;
 }
 
@@ -167,38 +169,44 @@ void LwoReader::ReadPolygons(uint32_t end)
     LayerState& state = m_Layers.back();
     KESTO_LAYER* layer = state.layer;
     uint32_t type = m_Reader.ID4();
-    uint32_t first = m_Reader.Position();
+    // Both passes read through a local copy of the reader, which stays in registers while the
+    // records are written.
+    KestoReader reader = m_Reader;
+    uint32_t first = reader.Position();
 
     int polygons = 0, corners = 0;
-    while (m_Reader.Position() < end) {
-        int count = int(m_Reader.U2() & MAX_CORNERS);
+    while (reader.Position() < end) {
+        int count = int(reader.U2() & MAX_CORNERS);
         bool complete = true;
         for (int i = 0; i < count && complete; ++i) {
-            complete = end >= m_Reader.Position() + 2;
-            m_Reader.VX();
+            complete = end >= reader.Position() + 2;
+            reader.VX();
         }
-        if (!complete || m_Reader.Position() > end)
+        if (!complete || reader.Position() > end)
             break;
         ++polygons;
         corners += count;
     }
+    m_Reader = reader;
     if (polygons == 0 || corners == 0)
         return;
     if (!GrowPolygons(state, polygons, corners))
         return;
 
-    m_Reader.Seek(first);
+    reader.Seek(first);
     KESTO_POLYVERT* corner = layer->polyVerts + layer->polyVertBase;
+    const int pointBase = layer->pointBase;
     for (int p = 0; p < polygons; ++p) {
         KESTO_POLYGON& polygon = layer->polygons[layer->polygonBase + p];
-        uint32_t word = m_Reader.U2();
+        uint32_t word = reader.U2();
         polygon.flags = int(word & 0xFC00);
         polygon.vertexCount = int(word & MAX_CORNERS);
         polygon.type = type;
         polygon.vertices = corner;
         for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
-            corner->point = m_Reader.VX() + layer->pointBase;
+            corner->point = reader.VX() + pointBase;
     }
+    m_Reader = reader;
     state.surfaceTags.resize(std::size_t(layer->polygonCount), 0);
 }
 

@@ -15,14 +15,24 @@ void FreeVertexMap(KESTO_VMAP* map)
     std::free(map);
 }
 
+// The per-point and per-corner lists of a layer each lie in one block, in order: the first list
+// that is not null starts it.
+template <class T, class Record>
+void FreeListBlock(Record* records, int count, T* Record::*list)
+{
+    for (int i = 0; i < count; ++i) {
+        if (records[i].*list) {
+            std::free(records[i].*list);
+            return;
+        }
+    }
+}
+
 void FreeLayer(KESTO_LAYER* layer)
 {
-    for (int p = 0; p < layer->pointCount; ++p) {
-        std::free(layer->points[p].polygons);
-        std::free(layer->points[p].vmaps);
-    }
-    for (int c = 0; c < layer->polyVertCount; ++c)
-        std::free(layer->polyVerts[c].vmads);
+    FreeListBlock(layer->points, layer->pointCount, &KESTO_POINT::polygons);
+    FreeListBlock(layer->points, layer->pointCount, &KESTO_POINT::vmaps);
+    FreeListBlock(layer->polyVerts, layer->polyVertCount, &KESTO_POLYVERT::vmads);
     std::free(layer->points);
     std::free(layer->polygons);
     std::free(layer->polyVerts);

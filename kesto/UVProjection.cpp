@@ -1,6 +1,6 @@
 // KESTO_UVProjection: texture coordinates of one triangle under the LightWave image-map
 // projections (planar, cylindrical, spherical, cubic, front), and KESTO_CameraZoomToFov.
-#include "kesto/kesto.h"
+#include "kesto/UVProjection.h"
 
 #include <cmath>
 
@@ -33,24 +33,26 @@ void Planar(int axis, const Offset& d, const KESTO_VECTOR& s, float* uv)
 }
 
 // Any axis other than X and Y projects about Z, as the planar projection does.
-void Cylindrical(int axis, const Offset* d, const KESTO_VECTOR& s, float widthRepeat, float* uv[3])
+void CylindricalCorner(int axis, const Offset& d, const KESTO_VECTOR& s, float* uv)
 {
-    for (int k = 0; k < 3; ++k) {
-        switch (axis) {
-        case KESTO_AXIS_X:
-            uv[k][0] = std::atan2(d[k].z, -d[k].y) / TWO_PI;
-            uv[k][1] = 0.5f - d[k].x / s.x;
-            break;
-        case KESTO_AXIS_Y:
-            uv[k][0] = std::atan2(-d[k].x, d[k].z) / TWO_PI;
-            uv[k][1] = 0.5f - d[k].y / s.y;
-            break;
-        default:
-            uv[k][0] = std::atan2(-d[k].x, -d[k].y) / TWO_PI;
-            uv[k][1] = 0.5f - d[k].z / s.z;
-            break;
-        }
+    switch (axis) {
+    case KESTO_AXIS_X:
+        uv[0] = std::atan2(d.z, -d.y) / TWO_PI;
+        uv[1] = 0.5f - d.x / s.x;
+        break;
+    case KESTO_AXIS_Y:
+        uv[0] = std::atan2(-d.x, d.z) / TWO_PI;
+        uv[1] = 0.5f - d.y / s.y;
+        break;
+    default:
+        uv[0] = std::atan2(-d.x, -d.y) / TWO_PI;
+        uv[1] = 0.5f - d.z / s.z;
+        break;
     }
+}
+
+void CylindricalTriangle(float widthRepeat, float* uv[3])
+{
     bool allApart = true, anyApart = false;
     for (int k = 0; k < 3; ++k) {
         float u = std::fabs(uv[k][0]);
@@ -91,24 +93,26 @@ bool SpansSeam(float a, float b, float c)
 }
 
 // Any axis other than X and Y projects about Z.
-void Spherical(const KESTO_TEXTURE* t, const Offset* d, float* uv[3])
+void SphericalCorner(const KESTO_TEXTURE* t, const Offset& d, float* uv)
 {
-    for (int k = 0; k < 3; ++k) {
-        float x, y, z;
-        switch (t->axis) {
-        case KESTO_AXIS_X: x = d[k].z; y = d[k].x; z = -d[k].y; break;
-        case KESTO_AXIS_Y: x = -d[k].x; y = d[k].y; z = d[k].z; break;
-        default: x = -d[k].x; y = d[k].z; z = -d[k].y; break;
-        }
-        float heading, pitch;
-        HeadingPitch(x, y, z, heading, pitch);
-        uv[k][0] = 1.0f - heading / TWO_PI;
-        uv[k][1] = 0.5f - pitch / PI;
-        if (t->widthRepeat != 1.0f)
-            uv[k][0] = Frac(uv[k][0]) * t->widthRepeat;
-        if (t->heightRepeat != 1.0f)
-            uv[k][1] = Frac(uv[k][1]) * t->heightRepeat;
+    float x, y, z;
+    switch (t->axis) {
+    case KESTO_AXIS_X: x = d.z; y = d.x; z = -d.y; break;
+    case KESTO_AXIS_Y: x = -d.x; y = d.y; z = d.z; break;
+    default: x = -d.x; y = d.z; z = -d.y; break;
     }
+    float heading, pitch;
+    HeadingPitch(x, y, z, heading, pitch);
+    uv[0] = 1.0f - heading / TWO_PI;
+    uv[1] = 0.5f - pitch / PI;
+    if (t->widthRepeat != 1.0f)
+        uv[0] = Frac(uv[0]) * t->widthRepeat;
+    if (t->heightRepeat != 1.0f)
+        uv[1] = Frac(uv[1]) * t->heightRepeat;
+}
+
+void SphericalTriangle(float* uv[3])
+{
     for (int axis = 0; axis < 2; ++axis) {
         if (SpansSeam(uv[0][axis], uv[1][axis], uv[2][axis])) {
             for (int k = 0; k < 3; ++k)
@@ -138,7 +142,39 @@ void Cubic(const KESTO_VECTOR* const p[3], const Offset* d, const KESTO_VECTOR& 
     }
 }
 
+Offset OffsetFromCenter(const KESTO_TEXTURE* texture, const KESTO_VECTOR& p)
+{
+    const KESTO_VECTOR& c = texture->tmap.center;
+    return {p.x - c.x, p.y - c.y, p.z - c.z};
+}
+
 } // namespace
+
+bool KestoProjectsByCorner(const KESTO_TEXTURE* texture)
+{
+    return texture && texture->kind == ID_IMAP &&
+           (texture->projection == KESTO_PROJECTION_PLANAR || texture->projection == KESTO_PROJECTION_CYLINDRICAL ||
+            texture->projection == KESTO_PROJECTION_SPHERICAL);
+}
+
+void KestoProjectCorner(const KESTO_TEXTURE* texture, const KESTO_VECTOR& position, float* uv)
+{
+    const Offset d = OffsetFromCenter(texture, position);
+    switch (texture->projection) {
+    case KESTO_PROJECTION_PLANAR: Planar(texture->axis, d, texture->tmap.size, uv); break;
+    case KESTO_PROJECTION_CYLINDRICAL: CylindricalCorner(texture->axis, d, texture->tmap.size, uv); break;
+    default: SphericalCorner(texture, d, uv); break;
+    }
+}
+
+void KestoFinishTriangle(const KESTO_TEXTURE* texture, float* uv[3])
+{
+    switch (texture->projection) {
+    case KESTO_PROJECTION_PLANAR: break;  // every corner is done on its own
+    case KESTO_PROJECTION_CYLINDRICAL: CylindricalTriangle(texture->widthRepeat, uv); break;
+    default: SphericalTriangle(uv); break;
+    }
+}
 
 extern "C" KESTO_API void KESTO_UVProjection(const KESTO_TEXTURE* texture, const KESTO_VECTOR* p0,
                                              const KESTO_VECTOR* p1, const KESTO_VECTOR* p2,
@@ -148,19 +184,18 @@ extern "C" KESTO_API void KESTO_UVProjection(const KESTO_TEXTURE* texture, const
         return;
     const KESTO_VECTOR* const p[3] = {p0, p1, p2};
     float* uv[3] = {uv0, uv1, uv2};
-    const KESTO_VECTOR& c = texture->tmap.center;
+    if (KestoProjectsByCorner(texture)) {
+        for (int k = 0; k < 3; ++k)
+            KestoProjectCorner(texture, *p[k], uv[k]);
+        KestoFinishTriangle(texture, uv);
+        return;
+    }
     const KESTO_VECTOR& s = texture->tmap.size;
     Offset d[3];
     for (int k = 0; k < 3; ++k)
-        d[k] = {p[k]->x - c.x, p[k]->y - c.y, p[k]->z - c.z};
+        d[k] = OffsetFromCenter(texture, *p[k]);
 
     switch (texture->projection) {
-    case KESTO_PROJECTION_PLANAR:
-        for (int k = 0; k < 3; ++k)
-            Planar(texture->axis, d[k], s, uv[k]);
-        break;
-    case KESTO_PROJECTION_CYLINDRICAL: Cylindrical(texture->axis, d, s, texture->widthRepeat, uv); break;
-    case KESTO_PROJECTION_SPHERICAL: Spherical(texture, d, uv); break;
     case KESTO_PROJECTION_CUBIC: Cubic(p, d, s, uv); break;
     case KESTO_PROJECTION_FRONT:
         for (int k = 0; k < 3; ++k) {

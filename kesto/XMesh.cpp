@@ -2,6 +2,7 @@
 // triangulation) with colours from the surface or its vertex-colour map, texture coordinates from
 // the first colour texture, weights, and the layer's relative morph maps as absolute positions.
 #include "kesto/KestoRecords.h"
+#include "kesto/UVProjection.h"
 
 #include <strings.h>
 #include <vector>
@@ -57,8 +58,52 @@ void SetVertexMaps(const KESTO_POINT& point, const KESTO_SURFACE* surface, KESTO
     }
 }
 
+// The corner step of the planar, cylindrical and spherical projections for each point of the
+// layer, worked out the first time a triangle of the texture uses the point: neighbouring
+// triangles share their points, and the step costs two divisions or two arc tangents.
+class CCornerUVCache {
+public:
+    explicit CCornerUVCache(const KESTO_LAYER* layer) : m_Layer(layer) {}
+
+    void Project(const KESTO_TEXTURE* texture, const int point[3], float* uv[3])
+    {
+        Texture& cached = Find(texture);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t p = std::size_t(point[k]);
+            if (!cached.known[p]) {
+                KestoProjectCorner(texture, m_Layer->points[p].position, &cached.uv[2 * p]);
+                cached.known[p] = 1;
+            }
+            uv[k][0] = cached.uv[2 * p];
+            uv[k][1] = cached.uv[2 * p + 1];
+        }
+        KestoFinishTriangle(texture, uv);
+    }
+
+private:
+    struct Texture {
+        const KESTO_TEXTURE* texture;
+        std::vector<float> uv;             // two per point
+        std::vector<unsigned char> known;  // per point
+    };
+
+    Texture& Find(const KESTO_TEXTURE* texture)
+    {
+        for (Texture& cached : m_Textures) {
+            if (cached.texture == texture)
+                return cached;
+        }
+        const std::size_t points = std::size_t(m_Layer->pointCount);
+        m_Textures.push_back({texture, std::vector<float>(2 * points), std::vector<unsigned char>(points, 0)});
+        return m_Textures.back();
+    }
+
+    const KESTO_LAYER* m_Layer;
+    std::vector<Texture> m_Textures;
+};
+
 void FillTriangle(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const int corner[3],
-                  KESTO_XTRIANGLE& triangle)
+                  CCornerUVCache& cornerUV, KESTO_XTRIANGLE& triangle)
 {
     const KESTO_SURFACE* surface = polygon.surface;
     triangle.surface = polygon.surface;
@@ -66,6 +111,8 @@ void FillTriangle(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const 
     for (int k = 0; k < 3; ++k) {
         const KESTO_POLYVERT& source = polygon.vertices[corner[k]];
         KESTO_XVERTEX& vertex = triangle.vertex[k];
+        for (float& c : vertex.color)
+            c = 1.0f;
         vertex.position = layer->points[source.point].position;
         vertex.normal = source.normal;
         triangle.point[k] = source.point;
@@ -81,6 +128,9 @@ void FillTriangle(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const 
         if (texture->projection == KESTO_PROJECTION_UV) {
             for (int k = 0; k < 3; ++k)
                 SetMappedUV(layer->points[triangle.point[k]], texture->uvMapName, triangle.vertex[k].uv);
+        } else if (KestoProjectsByCorner(texture)) {
+            float* uv[3] = {triangle.vertex[0].uv, triangle.vertex[1].uv, triangle.vertex[2].uv};
+            cornerUV.Project(texture, triangle.point, uv);
         } else {
             KESTO_UVProjection(texture, &triangle.vertex[0].position, &triangle.vertex[1].position,
                                &triangle.vertex[2].position, triangle.vertex[0].uv,
@@ -158,19 +208,14 @@ extern "C" KESTO_API KESTO_XMESH* KESTO_XMeshBuild(KESTO_LWO* object, KESTO_LAYE
     }
     mesh->triangleCount = int(triangleCount);
     mesh->triangles = triangles;
-    for (int t = 0; t < mesh->triangleCount; ++t) {
-        for (KESTO_XVERTEX& vertex : triangles[t].vertex) {
-            for (float& c : vertex.color)
-                c = 1.0f;
-        }
-    }
 
     int next = 0;
+    CCornerUVCache cornerUV(layer);
     for (int i = 0; i < layer->polygonCount; ++i) {
         const KESTO_POLYGON& polygon = layer->polygons[i];
         for (int t = 0; t + 2 < polygon.vertexCount; ++t) {
             const int corner[3] = {0, t + 1, t + 2};
-            FillTriangle(layer, polygon, corner, triangles[next++]);
+            FillTriangle(layer, polygon, corner, cornerUV, triangles[next++]);
         }
     }
 
