@@ -2,9 +2,15 @@
 // playing tracker module (the corpus test.mod) and for an MP3 stream (made at start by ffmpeg; a
 // WAV stream when ffmpeg is missing). Measured through the offline output, one iteration = one
 // second of output, at the engine's rate (44000 Hz, streams converted from 44100) and at 44100 Hz.
+// The peer of the module figure is libopenmpt rendering the same module on its own into a buffer
+// (what the sound library's module mixing adds to it is the difference).
 #include "platform/fmod/fmod.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef ORV_HAVE_OPENMPT
+#include <libopenmpt/libopenmpt.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -101,7 +107,9 @@ void BM_MixModule(benchmark::State& state)
     std::vector<short> buffer(size_t(rate) * 2);
     FMUSIC_PlaySong(module);
     for (auto _ : state) {
-        if (!FMUSIC_IsPlaying(module)) { // the song is 2 s long: start it over outside the timing
+        // At the song's end, start it over outside the timing. openmpt123 gives the song as
+        // 2:00.9; the libopenmpt installed here (0.6.9) ends it after 2.04 s, at its first loop.
+        if (!FMUSIC_IsPlaying(module)) {
             state.PauseTiming();
             FMUSIC_PlaySong(module);
             state.ResumeTiming();
@@ -112,6 +120,35 @@ void BM_MixModule(benchmark::State& state)
     state.SetLabel("per second of music");
     Stop();
 }
+
+#ifdef ORV_HAVE_OPENMPT
+void BM_OpenmptAlone(benchmark::State& state)
+{
+    const int rate = int(state.range(0));
+    std::string bytes = CorpusModule();
+    if (bytes.empty()) {
+        state.SkipWithError("corpus module test.mod is absent");
+        return;
+    }
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr);
+    if (!module) {
+        state.SkipWithError("libopenmpt cannot read the module");
+        return;
+    }
+    std::vector<short> buffer(size_t(rate) * 2);
+    for (auto _ : state) {
+        if (openmpt_module_read_interleaved_stereo(module, rate, size_t(rate), buffer.data()) == 0) {
+            state.PauseTiming();  // the end of the song: start it over outside the timing
+            openmpt_module_set_position_seconds(module, 0.0);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetLabel("per second of music");
+    openmpt_module_destroy(module);
+}
+#endif
 
 void BM_MixStream(benchmark::State& state)
 {
@@ -137,6 +174,9 @@ void BM_MixStream(benchmark::State& state)
 }
 
 BENCHMARK(BM_MixModule)->Arg(44000)->Arg(44100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+#ifdef ORV_HAVE_OPENMPT
+BENCHMARK(BM_OpenmptAlone)->Arg(44000)->Arg(44100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+#endif
 BENCHMARK(BM_MixStream)->Arg(44000)->Arg(44100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
