@@ -15,6 +15,8 @@ constexpr int HASH_BITS = 20;
 constexpr int HASH3_BITS = 14;
 constexpr std::uint32_t CHAIN_SIZE = Rar20::WINDOW_SIZE;  // a power of two above every distance
 constexpr std::uint32_t SHORT_MATCH_REACH = 256;
+// How many positions ahead of the insertion point the hash buckets are prefetched.
+constexpr size_t PREFETCH_AHEAD = 16;
 
 } // namespace
 
@@ -66,6 +68,12 @@ void CMatchFinder::InsertUpTo(size_t end)
     end = std::min(end, m_Size);
     for (; m_Inserted < end; ++m_Inserted) {
         const size_t pos = m_Inserted;
+        // The tables are far larger than the caches: the buckets of a position a little ahead
+        // are fetched now, so that they are at hand when it is looked up and inserted.
+        if (pos + PREFETCH_AHEAD + 4 <= m_Size) {
+            __builtin_prefetch(&m_Head[Hash4(m_Data + pos + PREFETCH_AHEAD)], 1);
+            __builtin_prefetch(&m_Head3[Hash3(m_Data + pos + PREFETCH_AHEAD)], 1);
+        }
         if (pos + 1 < m_Size)
             m_Head2[(std::uint32_t{m_Data[pos]} << 8) | m_Data[pos + 1]] = static_cast<std::uint32_t>(pos + 1);
         if (pos + 3 > m_Size)
