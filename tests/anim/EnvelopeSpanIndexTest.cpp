@@ -217,11 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TakeAKeyIntoAnotherEnvelope",
                  [](CEnvelope& e, std::vector<KeyDesc>& k) {
                      // A misuse the lists survive: the key's new list starts at it, so its old
-                     // list now ends there. Both hold a reference on it.
+                     // list now ends there. Both hold a reference on it; the keys cut off belong
+                     // to no list any more.
+                     std::vector<CEnvelopeKey*> cut = {KeyAt(e, 9), KeyAt(e, 10), KeyAt(e, 11)};
                      CEnvelope other;
                      CEnvelopeKey* key = KeyAt(e, 8);
                      key->AddRef();
                      other.AddKey(key);
+                     for (CEnvelopeKey* lost : cut)
+                         lost->Release();
                      k.resize(9);
                  }}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
