@@ -34,11 +34,16 @@
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
 
-// Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper
+// Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
+// CAmbientLight, CFog
 #include "engine/scene/RenderContext.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Helper.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/AmbientLight.h"
+#include "engine/scene/Fog.h"
 
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
