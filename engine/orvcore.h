@@ -45,6 +45,16 @@
 #include "engine/scene/AmbientLight.h"
 #include "engine/scene/Fog.h"
 
+// Scene graph: CMaterial, CVertex, CMaterialGroup, CMesh, CMorphMap, CMorph, CBone, CMeshSkeleton
+#include "engine/scene/Material.h"
+#include "engine/scene/Vertex.h"
+#include "engine/scene/MaterialGroup.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/MorphMap.h"
+#include "engine/scene/Morph.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/MeshSkeleton.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"
