@@ -34,6 +34,12 @@
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
 
+// Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper
+#include "engine/scene/RenderContext.h"
+#include "engine/scene/MatrixRotationAngles.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Helper.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"
