@@ -40,6 +40,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Helper.h"
 
+// Scene graph: CMaterial, CVertex, CMaterialGroup, CMesh, CMorphMap, CMorph, CBone, CMeshSkeleton
+#include "engine/scene/Material.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"
