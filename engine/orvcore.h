@@ -43,6 +43,17 @@
 // Scene graph: CMaterial, CVertex, CMaterialGroup, CMesh, CMorphMap, CMorph, CBone, CMeshSkeleton
 #include "engine/scene/Material.h"
 
+// Scene graph: CParticle, CParticleVertex, CParticleSystem, CParticleEmitter, CRandomize, CSkyBox, CSkyDome
+#include "engine/scene/Particle.h"
+#include "engine/scene/ParticleVertex.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/Randomize.h"
+#include "engine/scene/SkyBoxVertex.h"
+#include "engine/scene/SkyBox.h"
+#include "engine/scene/SkyDomeVertex.h"
+#include "engine/scene/SkyDome.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"
