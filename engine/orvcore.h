@@ -55,6 +55,17 @@
 #include "engine/scene/Bone.h"
 #include "engine/scene/MeshSkeleton.h"
 
+// Scene graph: CParticle, CParticleVertex, CParticleSystem, CParticleEmitter, CRandomize, CSkyBox, CSkyDome
+#include "engine/scene/Particle.h"
+#include "engine/scene/ParticleVertex.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/Randomize.h"
+#include "engine/scene/SkyBoxVertex.h"
+#include "engine/scene/SkyBox.h"
+#include "engine/scene/SkyDomeVertex.h"
+#include "engine/scene/SkyDome.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"

@@ -8,6 +8,7 @@
 // the mapping of render states to GL) and DeviceUnsupported.cpp (the rest).
 #pragma once
 
+#include "platform/d3d8/DeviceJournal.h"
 #include "platform/d3d8/DeviceState.h"
 #include "platform/d3d8/GLStateCache.h"
 #include "platform/d3d8/RefCounted.h"
@@ -59,6 +60,14 @@ public:
     void ForgetVertexBuffer(GLuint buffer);
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
+    // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
+    // journal belongs to the caller and must outlive the recording.
+    void SetJournal(DeviceJournal* journal) { m_Journal = journal; }
+    void Record(const JournalEntry& entry)
+    {
+        if (m_Journal)
+            m_Journal->push_back(entry);
+    }
 
     // ---- IUnknown ----
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -277,6 +286,7 @@ private:
     bool m_VsyncGranted = false;
     std::chrono::steady_clock::time_point m_LastPresent{};
     unsigned long long m_Draws = 0;
+    DeviceJournal* m_Journal = nullptr;
 
     friend class StateBlock;
 };
