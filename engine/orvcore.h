@@ -35,7 +35,7 @@
 #include "engine/render/TextureManager.h"
 
 // Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
-// CAmbientLight, CFog
+// CAmbientLight, CFog, CScene
 #include "engine/scene/RenderContext.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/Node.h"
@@ -65,6 +65,7 @@
 #include "engine/scene/SkyBox.h"
 #include "engine/scene/SkyDomeVertex.h"
 #include "engine/scene/SkyDome.h"
+#include "engine/scene/Scene.h"
 
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
