@@ -42,6 +42,14 @@ protected:
         m_Mesh->AddMaterialGroup(m_Group);
     }
 
+    void TearDown() override
+    {
+        m_Group.Reset();
+        m_Material.Reset();
+        m_Mesh.Reset();
+        SceneDeviceTest::TearDown();
+    }
+
     unsigned long long DrawsDuring(const std::function<void()>& action)
     {
         const auto before = DeviceCounters();
