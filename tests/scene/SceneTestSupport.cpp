@@ -1,6 +1,10 @@
 #include "tests/scene/SceneTestSupport.h"
 
 #include "engine/anim/EnvelopeKey.h"
+#include "tests/support/HeadlessDeviceTest.h"
+#include "tests/support/PngImage.h"
+
+#include <bit>
 
 namespace OrvaneTest {
 
@@ -104,6 +108,81 @@ void CRecordingNode::Render(CRenderContext* context)
         m_Log->push_back({GetNodeName() ? GetNodeName() : "", "Render", context->GetPass(),
                           context->GetTime()});
     RenderChildren(context);
+}
+
+void SceneDeviceTest::Open(int width, int height)
+{
+    Close();
+    m_RenderDevice = new CRenderDevice();
+    ASSERT_EQ(m_RenderDevice->Create(-1, width, height,
+                                     RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8,
+                                     nullptr, nullptr),
+              1);
+    m_Device = CRenderDevice::GetDirect3DDevice();
+    ASSERT_NE(m_Device, nullptr);
+    m_Width = width;
+    m_Height = height;
+}
+
+void SceneDeviceTest::Close()
+{
+    if (m_RenderDevice)
+        m_RenderDevice->Release();
+    m_RenderDevice = nullptr;
+    m_Device = nullptr;
+}
+
+DWORD SceneDeviceTest::RenderState(D3DRENDERSTATETYPE state)
+{
+    DWORD value = 0xDEADBEEF;
+    EXPECT_EQ(m_Device->GetRenderState(state, &value), D3D_OK);
+    return value;
+}
+
+float SceneDeviceTest::FloatRenderState(D3DRENDERSTATETYPE state)
+{
+    return std::bit_cast<float>(RenderState(state));
+}
+
+D3DXMATRIX SceneDeviceTest::Transform(D3DTRANSFORMSTATETYPE state)
+{
+    D3DXMATRIX m;
+    EXPECT_EQ(m_Device->GetTransform(state, &m), D3D_OK);
+    return m;
+}
+
+D3DLIGHT8 SceneDeviceTest::Light(DWORD index)
+{
+    D3DLIGHT8 light{};
+    EXPECT_EQ(m_Device->GetLight(index, &light), D3D_OK) << "light " << index;
+    return light;
+}
+
+BOOL SceneDeviceTest::LightEnabled(DWORD index)
+{
+    BOOL enabled = FALSE;
+    if (m_Device->GetLightEnable(index, &enabled) != D3D_OK)
+        return FALSE;
+    return enabled;
+}
+
+std::vector<D3DCOLOR> SceneDeviceTest::Target()
+{
+    IDirect3DSurface8* back = nullptr;
+    m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (!back) {
+        ADD_FAILURE() << "no back buffer";
+        return {};
+    }
+    std::vector<D3DCOLOR> pixels = HeadlessDeviceTest::ReadSurface(back);
+    back->Release();
+    return pixels;
+}
+
+void SceneDeviceTest::Save(const std::string& name)
+{
+    const std::vector<D3DCOLOR> pixels = Target();
+    EXPECT_TRUE(SaveTestImage("scene_" + name, ImageFromArgb(m_Width, m_Height, pixels.data(), true)));
 }
 
 } // namespace OrvaneTest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/anim/Envelope.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Node.h"
 #include "platform/d3dx8/d3dx8.h"
 
@@ -100,6 +101,35 @@ private:
     std::vector<RecordedCall>* m_Log;
     int m_Type;
     int* m_Destroyed;
+};
+
+// The engine's render device on a headless device (A8R8G8B8 back buffer, D24S8 depth), the
+// active instance while the test runs. Tests read the device state back through it.
+class SceneDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open(64, 48)); }
+    void TearDown() override { Close(); }
+
+    // Closes the device there is and opens one of that size.
+    void Open(int width, int height);
+    void Close();
+
+    DWORD RenderState(D3DRENDERSTATETYPE state);
+    float FloatRenderState(D3DRENDERSTATETYPE state);
+    D3DXMATRIX Transform(D3DTRANSFORMSTATETYPE state);
+    D3DLIGHT8 Light(DWORD index);
+    // FALSE for a light the device has never seen.
+    BOOL LightEnabled(DWORD index);
+
+    // The back buffer's pixels (D3DCOLOR, rows from the top).
+    std::vector<D3DCOLOR> Target();
+    // Writes the back buffer to $ORV_TEST_IMAGES/scene_<name>.png when that is set.
+    void Save(const std::string& name);
+
+    OrvaneEngine::CRenderDevice* m_RenderDevice = nullptr;
+    IDirect3DDevice8* m_Device = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
 };
 
 } // namespace OrvaneTest
