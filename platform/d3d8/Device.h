@@ -77,6 +77,14 @@ public:
         if (m_Journal)
             m_Journal->push_back(entry);
     }
+    // A draw entry, with a copy of the state the draw used.
+    void RecordDraw(JournalEntry entry)
+    {
+        if (!m_Journal)
+            return;
+        entry.state = std::make_shared<const DeviceState>(m_State);
+        m_Journal->push_back(std::move(entry));
+    }
 
     // ---- IUnknown ----
     HRESULT QueryInterface(REFIID riid, void** object) override;

@@ -357,8 +357,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(startVertex), GLsizei(count));
     CountDraw(primitiveCount);
-    Record(JournalEntry{JournalEntry::Draw, stream.buffer, startVertex, primitiveCount, 0,
-                        primitiveType});
+    RecordDraw(JournalEntry{JournalEntry::Draw, stream.buffer, startVertex, primitiveCount, 0,
+                            primitiveType});
     return D3D_OK;
 }
 
@@ -385,8 +385,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, UINT, UINT,
                              reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize),
                              GLint(m_State.baseVertexIndex));
     CountDraw(primitiveCount);
-    Record(JournalEntry{JournalEntry::DrawIndexed, stream.buffer, startIndex, primitiveCount, 0,
-                        primitiveType});
+    RecordDraw(JournalEntry{JournalEntry::DrawIndexed, stream.buffer, startIndex,
+                            primitiveCount, 0, primitiveType, m_State.indices});
     return D3D_OK;
 }
 
@@ -411,7 +411,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
                  GLsizei(count));
     CountDraw(primitiveCount);
-    Record(JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
+    RecordDraw(
+        JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
 }
 
@@ -448,7 +449,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
                              reinterpret_cast<const void*>(std::uintptr_t(indexOffset)),
                              GLint(vertexStart / vertexStreamZeroStride));
     CountDraw(primitiveCount);
-    Record(JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
+    RecordDraw(
+        JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
 }
 

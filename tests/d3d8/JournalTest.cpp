@@ -4,6 +4,7 @@
 
 #include "platform/d3d8/Device.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -88,6 +89,35 @@ TEST_F(JournalTest, RecordsLocksUnlocksAndDrawsInOrder)
     buffer->Release();
 }
 
+// Each draw keeps the state it was drawn with; the locks keep none.
+TEST_F(JournalTest, DrawsCarryTheStateTheyWereDrawnWith)
+{
+    IDirect3DVertexBuffer8* buffer = MakeBuffer(4);
+    DeviceJournal journal;
+    Internal()->SetJournal(&journal);
+    m_Device->SetStreamSource(0, buffer, sizeof(ScreenVertex));
+    const float sizes[2] = {3.0f, 7.0f};
+    for (float size : sizes) {
+        m_Device->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(size));
+        ASSERT_EQ(m_Device->DrawPrimitive(D3DPT_POINTLIST, 0, 4), D3D_OK);
+    }
+    m_Device->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(1.0f));
+    BYTE* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    buffer->Unlock();
+
+    ASSERT_EQ(journal.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(journal[i].state, nullptr);
+        EXPECT_EQ(RenderStateFloat(*journal[i].state, D3DRS_POINTSIZE), sizes[i]);
+        EXPECT_EQ(journal[i].state->streams[0].buffer, buffer);
+        EXPECT_EQ(journal[i].state->vertexShader, kScreenFvf);
+    }
+    EXPECT_EQ(journal[2].state, nullptr);
+    m_Device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
 TEST_F(JournalTest, FailedCallsAndDetachedJournalsRecordNothing)
 {
     IDirect3DVertexBuffer8* buffer = MakeBuffer(4);
@@ -135,6 +165,7 @@ TEST_F(JournalTest, IndexBufferLocksAndIndexedDrawsAreRecorded)
     EXPECT_EQ(journal[2].buffer, vertices);
     EXPECT_EQ(journal[2].offset, 3u);
     EXPECT_EQ(journal[2].size, 1u);
+    EXPECT_EQ(journal[2].indices, indices);
     m_Device->SetIndices(nullptr, 0);
     m_Device->SetStreamSource(0, nullptr, 0);
     indices->Release();
