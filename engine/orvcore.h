@@ -34,6 +34,39 @@
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
 
+// Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
+// CAmbientLight, CFog, CScene
+#include "engine/scene/RenderContext.h"
+#include "engine/scene/MatrixRotationAngles.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Helper.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/AmbientLight.h"
+#include "engine/scene/Fog.h"
+
+// Scene graph: CMaterial, CVertex, CMaterialGroup, CMesh, CMorphMap, CMorph, CBone, CMeshSkeleton
+#include "engine/scene/Material.h"
+#include "engine/scene/Vertex.h"
+#include "engine/scene/MaterialGroup.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/MorphMap.h"
+#include "engine/scene/Morph.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/MeshSkeleton.h"
+
+// Scene graph: CParticle, CParticleVertex, CParticleSystem, CParticleEmitter, CRandomize, CSkyBox, CSkyDome
+#include "engine/scene/Particle.h"
+#include "engine/scene/ParticleVertex.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/Randomize.h"
+#include "engine/scene/SkyBoxVertex.h"
+#include "engine/scene/SkyBox.h"
+#include "engine/scene/SkyDomeVertex.h"
+#include "engine/scene/SkyDome.h"
+#include "engine/scene/Scene.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"

@@ -1,6 +1,7 @@
 #include "stdfx/DrawQuad.h"
 
 #include "engine/render/RenderDevice.h"
+#include "engine/scene/MatrixRotationAngles.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "stdfx/DrawStates.h"
 
@@ -9,6 +10,7 @@ namespace OrvaneStdFx {
 namespace {
 
 using OrvaneEngine::CRenderDevice;
+using OrvaneEngine::MatrixRotationAngles;
 
 struct SQuadVertex {
     float x, y, z;
@@ -21,17 +23,6 @@ constexpr DWORD kQuadFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // The eye distance at which a 45-degree vertical field of view spans the virtual screen.
 constexpr float kEyeDistance = 579.0f;
-
-// Rotation about x, then y, then z (row vectors: X x Y x Z), angles in radians. The scene
-// graph's nodes use the same composition.
-D3DXMATRIX RotationFromAngles(float x, float y, float z)
-{
-    D3DXMATRIX aboutX, aboutY, aboutZ;
-    D3DXMatrixRotationX(&aboutX, x);
-    D3DXMatrixRotationY(&aboutY, y);
-    D3DXMatrixRotationZ(&aboutZ, z);
-    return aboutX * aboutY * aboutZ;
-}
 
 void SetQuadStages(IDirect3DDevice8* device, IDirect3DTexture8* texture)
 {
@@ -67,11 +58,12 @@ void SetQuadTransforms(IDirect3DDevice8* device, const float rect[4], const floa
     const float centreX = (rect[0] + rect[2]) / 2.0f - kVirtualWidth / 2.0f;
     const float centreY = (rect[1] + rect[3]) / 2.0f - kVirtualHeight / 2.0f;
 
-    D3DXMATRIX scaling, translation;
+    // Rotation about x, then y, then z, as the scene graph's nodes turn.
+    D3DXMATRIX scaling, turn, translation;
     D3DXMatrixScaling(&scaling, scale[0], scale[1], scale[2]);
+    MatrixRotationAngles(&turn, D3DXToRadian(rotation[0]), D3DXToRadian(rotation[1]),
+                         D3DXToRadian(rotation[2]));
     D3DXMatrixTranslation(&translation, centreX, centreY, z);
-    const D3DXMATRIX turn = RotationFromAngles(
-        D3DXToRadian(rotation[0]), D3DXToRadian(rotation[1]), D3DXToRadian(rotation[2]));
     const D3DXMATRIX world = scaling * turn * translation;
 
     const D3DXVECTOR3 eye(0.0f, 0.0f, kEyeDistance);

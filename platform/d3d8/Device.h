@@ -8,6 +8,7 @@
 // the mapping of render states to GL) and DeviceUnsupported.cpp (the rest).
 #pragma once
 
+#include "platform/d3d8/DeviceJournal.h"
 #include "platform/d3d8/DeviceState.h"
 #include "platform/d3d8/GLStateCache.h"
 #include "platform/d3d8/RefCounted.h"
@@ -37,6 +38,13 @@ struct DeviceStatistics {
     unsigned long long draws;    // Draw* calls that reached GL
     unsigned long long uniformUploads; // sections uploaded by the fixed-function uniforms
     unsigned long long programs; // fixed-function programs built so far
+    unsigned long long primitives; // primitives of the Draw* calls that reached GL
+    // Successful Lock calls of the device's vertex and index buffers, and those among them
+    // that carried D3DLOCK_DISCARD, D3DLOCK_NOOVERWRITE or D3DLOCK_READONLY.
+    unsigned long long bufferLocks;
+    unsigned long long discardLocks;
+    unsigned long long noOverwriteLocks;
+    unsigned long long readOnlyLocks;
 };
 
 class Device final : public RefCounted<IDirect3DDevice8> {
@@ -57,8 +65,26 @@ public:
     void ReleaseChild() { ReleaseInternalRef(); }
     // Vertex buffers report their deletion so the attribute cache does not reuse a stale name.
     void ForgetVertexBuffer(GLuint buffer);
+    // A buffer of this device was locked with these flags.
+    void CountBufferLock(DWORD flags);
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
+    // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
+    // journal belongs to the caller and must outlive the recording.
+    void SetJournal(DeviceJournal* journal) { m_Journal = journal; }
+    void Record(const JournalEntry& entry)
+    {
+        if (m_Journal)
+            m_Journal->push_back(entry);
+    }
+    // A draw entry, with a copy of the state the draw used.
+    void RecordDraw(JournalEntry entry)
+    {
+        if (!m_Journal)
+            return;
+        entry.state = std::make_shared<const DeviceState>(m_State);
+        m_Journal->push_back(std::move(entry));
+    }
 
     // ---- IUnknown ----
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -219,7 +245,7 @@ private:
     void ApplyVertexAttributes(GLuint buffer, UINT stride);
     void ApplyTextures(unsigned int sampledStages);
     void ApplySampler(int stage);
-    void CountDraw();
+    void CountDraw(UINT primitives);
 
     // Present (Device.cpp).
     void CopyBackBufferToFront();
@@ -277,6 +303,12 @@ private:
     bool m_VsyncGranted = false;
     std::chrono::steady_clock::time_point m_LastPresent{};
     unsigned long long m_Draws = 0;
+    DeviceJournal* m_Journal = nullptr;
+    unsigned long long m_Primitives = 0;
+    unsigned long long m_BufferLocks = 0;
+    unsigned long long m_DiscardLocks = 0;
+    unsigned long long m_NoOverwriteLocks = 0;
+    unsigned long long m_ReadOnlyLocks = 0;
 
     friend class StateBlock;
 };
