@@ -1,5 +1,6 @@
 // The player program with no display: it plays the script beside it, wherever it is started
-// from, and reports the two errors on standard error with exit code 0.
+// from, exits with 0 after a played demo, and reports the two errors on standard error with exit
+// code 1.
 #include "tests/player/PlayerTestSupport.h"
 
 #include <sys/wait.h>
@@ -72,13 +73,13 @@ const ErrorCase ERROR_CASES[] = {
 class ProgramErrorTest : public ProgramEntryTest,
                          public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithZero)
+TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithOne)
 {
     const ErrorCase& test = GetParam();
     if (test.script)
         m_Dir.WriteFile("plinde.dll", test.script);
     const ProgramResult result = RunPlayer();
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_NE(result.errors.find("Orvane-Player"), std::string::npos) << result.errors;
     EXPECT_NE(result.errors.find(test.message), std::string::npos) << result.errors;
 }
@@ -86,7 +87,7 @@ TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithZero)
 INSTANTIATE_TEST_SUITE_P(Scripts, ProgramErrorTest, ::testing::ValuesIn(ERROR_CASES),
                          [](const auto& info) { return std::string(info.param.title); });
 
-TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithOne)
+TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithZero)
 {
     Install("player_instrumented", "demo.fx");
     m_Dir.WriteFile("plinde.dll", Script({{"width", "64"},
@@ -97,7 +98,7 @@ TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithOne)
                                               <effect name="test.effect" start="0" end="10"/>
                                             </layer>)"));
     const ProgramResult result = RunPlayer();
-    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors.find("Orvane-Player"), std::string::npos) << result.errors;
 
     // The plug-in came from the program's directory, played, and was torn down.
