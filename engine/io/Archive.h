@@ -20,7 +20,8 @@ public:
     CArchive(const char* path, const char* password, DWORD offset);
     ~CArchive() override;
 
-    // Lists the archive; false (and the archive left empty) when nothing is listed.
+    // Lists the archive; false (and the archive left empty) when nothing is listed. A damaged
+    // block ends the listing: the members before it are listed and open as usual.
     bool Create(const char* path, const char* password, DWORD offset);
     void Close();
 

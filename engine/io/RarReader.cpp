@@ -247,14 +247,13 @@ int RarList(const char* path, RarEntry** list)
     RarEntry** tail = &head;
     int count = 0;
     RarFileHeader header;
-    CRarBlockWalker::Step step;
-    while ((step = walker.Next(header)) == CRarBlockWalker::Step::File) {
+    // A damaged block (or a failed allocation) ends the walk; the members before it stay listed.
+    while (walker.Next(header) == CRarBlockWalker::Step::File) {
         RarEntry* entry = new (std::nothrow) RarEntry{};
         std::size_t length = std::strlen(header.name);
         char* name = entry != nullptr ? new (std::nothrow) char[length + 1] : nullptr;
         if (name == nullptr) {
             delete entry;
-            step = CRarBlockWalker::Step::Error;
             break;
         }
         std::memcpy(name, header.name, length + 1);
@@ -274,10 +273,6 @@ int RarList(const char* path, RarEntry** list)
         *tail = entry;
         tail = &entry->next;
         ++count;
-    }
-    if (step == CRarBlockWalker::Step::Error) {
-        RarFreeList(head);
-        return 0;
     }
     *list = head;
     return count;

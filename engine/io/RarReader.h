@@ -35,8 +35,9 @@ void RarSetOffset(DWORD offset);
 DWORD RarGetOffset();
 
 // Lists the archive at path: returns the number of entries, *list receives the head (null when
-// none). A null or unreadable path, a missing marker, a header whose CRC does not match or a
-// block running past the end of the file lists nothing.
+// none). A null or unreadable path, a missing marker or a damaged main header lists nothing. A
+// later block that is damaged (a header whose CRC does not match, a size below the header's own,
+// a block running past the end of the file) ends the walk: the entries before it stay listed.
 int RarList(const char* path, RarEntry** list);
 
 // Frees a list made by RarList (every record and its name).
