@@ -43,11 +43,25 @@ int RarList(const char* path, RarEntry** list);
 // Frees a list made by RarList (every record and its name).
 void RarFreeList(RarEntry* list);
 
+// Why the last RarExtract failed; None after one that succeeded.
+enum class RarFailure {
+    None,
+    NotFound,     // no member of that name, or no archive at the path and offset
+    Unsupported,  // a version, method or volume split that the reader does not unpack
+    NoPassword,   // an encrypted member, and no password given
+    Damaged,      // the packed data cannot be read or unpacked, or memory ran out
+    CrcMismatch,  // the bytes do not match the member's CRC-32: damage
+    WrongPassword,  // an encrypted member fails to unpack or its CRC-32 with the password
+                    // given: a wrong password (or damage)
+};
+
 // Extracts the member of that name (separators and letter case ignored): nonzero on success with
 // *data a new block from new char[] owned by the caller and *size its length; on failure *data
 // is null and *size 0. The password may be null or empty. Stored members and RAR 2.0 compressed
 // ones (unpack version 20 or 26, solid and encrypted ones included) are extracted; the result
 // must match the CRC-32 in its header, so a wrong password or damaged data fails.
 int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password);
+
+RarFailure RarGetLastFailure();
 
 } // namespace OrvaneEngine
