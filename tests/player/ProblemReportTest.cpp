@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace PlayerTest {
 namespace {
@@ -268,6 +270,30 @@ INSTANTIATE_TEST_SUITE_P(Scripts, FailureLines, ::testing::ValuesIn(FAILURE_CASE
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The README's example script, as it stands there, plays from a copy of bin/ without a problem,
+// and its layer lasts as long as its time limit.
+TEST_F(ProblemReportTest, TheReadmeExampleHasNoProblem)
+{
+    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string text = readme.str();
+    const std::size_t start = text.find("```xml\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("```", start + 7);
+    const std::string script = text.substr(start + 7, end - start - 7);
+    std::filesystem::create_directories(m_Dir / "data");
+    std::filesystem::copy_file(std::filesystem::path(ORV_BIN_DIR) / "data" / "logo.tga",
+                               m_Dir / "data" / "logo.tga");
+
+    ::testing::internal::CaptureStderr();
+    PlayerPtr player = Start(script);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(player->GetResourceCount(), 1);
+    EXPECT_GT(player->GetMaxTime(), 0.0f);
+    EXPECT_FLOAT_EQ(player->GetTimelineEnd(), player->GetMaxTime());
+}
 
 } // namespace
 } // namespace PlayerTest
