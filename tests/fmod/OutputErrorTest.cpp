@@ -10,6 +10,33 @@
 namespace OrvaneTest {
 namespace {
 
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_Name(name)
+    {
+        const char* old = std::getenv(name);
+        m_Had = old != nullptr;
+        if (m_Had)
+            m_Old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable()
+    {
+        if (m_Had)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_Name;
+    bool m_Had = false;
+    std::string m_Old;
+};
+
 class OutputErrorTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -17,8 +44,6 @@ protected:
         FSOUND_Close();
         FSOUND_SetOutput(-1);
         FSOUND_SetDriver(0);
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("AUDIODEV");
     }
 };
 
@@ -33,8 +58,8 @@ TEST_F(OutputErrorTest, NoneWhenTheSilentOutputWasAskedFor)
 // An ALSA device that exists on no machine: the open fails whatever sound card there is.
 TEST_F(OutputErrorTest, ADeviceThatDoesNotOpenIsNamedInOneLineAndALSASaysNothing)
 {
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("AUDIODEV", "orv_no_such_device", 1);
+    const ScopedVariable driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedVariable device("AUDIODEV", "orv_no_such_device");
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(FSOUND_Init(44000, 32, 0)) << "the silent output plays on";
     const std::string written = ::testing::internal::GetCapturedStderr();
