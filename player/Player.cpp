@@ -1,6 +1,11 @@
 #include "player/Player.h"
 
 #include "player/DebugFont.h"
+#include "player/FileProblem.h"
+#include "player/ProblemReport.h"
+#include "player/ScriptDocument.h"
+
+#include <sys/stat.h>
 
 #include <strings.h>
 
@@ -58,6 +63,7 @@ T At(int count, T* array, int index)
 
 float CPlayer::m_FramesPerSecond = 0.0f;
 int CPlayer::m_ScreenshotNumber = 0;
+volatile sig_atomic_t CPlayer::m_StopRequested = 0;
 
 CPlayer::CPlayer() = default;
 
@@ -96,12 +102,21 @@ CPlayer::~CPlayer()
 
 bool CPlayer::Init(const char* text, DWORD size)
 {
-    if (!text || size == 0)
+    if (!text || size == 0) {
+        CProblemReport::AtLine(0, "the script is empty");
         return false;
-    if (!ReadConfig(text, size))
+    }
+    if (!ReadConfig(text, size)) {
+        ReportMissingRoot(text, size);
         return false;
-    if (!CreateDevice())
+    }
+    if (!CreateDevice()) {
+        CProblemReport::Say("the window and device (%d x %d, %d bits per pixel%s) could not be "
+                            "made",
+                            m_Config.width, m_Config.height, m_Config.bitsPerPixel,
+                            m_Config.fullscreen ? ", full screen" : "");
         return false;
+    }
     if (m_Config.debugFont)
         CreateDebugFont();
     LoadPlugins();
@@ -137,14 +152,37 @@ void CPlayer::CreateDebugFont()
     m_DebugFont = new CDebugFont(GetDirect3DDevice(), m_Config.debugFont);
 }
 
+void CPlayer::ReportMissingRoot(const char* text, DWORD size) const
+{
+    CScriptDocument document(text, size);
+    const TiXmlElement* first = document.GetFirstElement();
+    if (first)
+        CProblemReport::AtLine(first->Row(), "the root element is \"%s\", not \"OrvaneScript\"",
+                               first->Value());
+    else
+        CProblemReport::AtLine(0, "no root element \"OrvaneScript\"");
+}
+
 bool CPlayer::AttachArchive()
 {
     CArchive* archive = new CArchive();
     if (!archive->Create(m_Config.archive, m_Config.archivePassword,
                          static_cast<DWORD>(m_Config.archiveOffset))) {
         archive->Release();
+        struct stat status {};
+        if (stat(m_Config.archive, &status) != 0)
+            CProblemReport::Say("no archive \"%s\" (the script's archive)", m_Config.archive);
+        else
+            CProblemReport::Say("the archive \"%s\" lists no file at offset %d: not a RAR "
+                                "archive there, or damaged from its start",
+                                m_Config.archive, m_Config.archiveOffset);
         return false;
     }
+    const char* password = m_Config.archivePassword;
+    if ((!password || !password[0]) && archive->HasEncryptedFiles())
+        CProblemReport::Say("the archive \"%s\" has encrypted members and the script sets no "
+                            "archivepwd: they will not open",
+                            m_Config.archive);
     CFile::SetArchive(archive);
     archive->Release();
     m_ArchiveAttached = true;
@@ -158,8 +196,37 @@ void CPlayer::LoadMusic()
     if (m_Config.audioAdapter == -2 || !m_Config.audioFile)
         return;
     m_SoundDevice = new CSoundDevice();
-    m_SoundDevice->Create(m_Config.audioAutodetect ? 0 : m_Config.audioAdapter, 0);
+    const bool created =
+        m_SoundDevice->Create(m_Config.audioAutodetect ? 0 : m_Config.audioAdapter, 0) != 0;
     m_Music = m_SoundDevice->Load(m_Config.audioFile);
+    if (!created) {
+        CProblemReport::Say("the sound library (fmod.dll) could not be started: the music is "
+                            "silent");
+        return;
+    }
+    if (const char* reason = SoundOutputError())
+        CProblemReport::Say("no sound device (%s): the music is silent", reason);
+    if (!m_Music || m_Music->GetSize() <= 0.0f) {
+        const std::string problem = CFileProblem::Describe(m_Config.audioFile, m_Config.archive);
+        if (!problem.empty())
+            CProblemReport::Say("the music did not load: %s", problem.c_str());
+        else
+            CProblemReport::Say("the music \"%s\" did not load: the sound library does not "
+                                "read it",
+                                m_Config.audioFile);
+    }
+}
+
+// The sound library's own words for playing silently although a device was asked for, or null.
+const char* CPlayer::SoundOutputError() const
+{
+    auto* api = static_cast<CSoundDeviceApi*>(m_SoundDevice->GetApi());
+    if (!api || !api->m_Module)
+        return nullptr;
+    typedef const char* (*OutputErrorFunction)();
+    auto outputError =
+        OrvProcCast<OutputErrorFunction>(GetProcAddress(api->m_Module, "OrvFmod_GetOutputError"));
+    return outputError ? outputError() : nullptr;
 }
 
 void CPlayer::ReleaseMusic()

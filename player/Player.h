@@ -3,6 +3,8 @@
 #include "engine/orvcore.h"
 #include "player/PlayerConfig.h"
 
+#include <csignal>
+
 namespace OrvaneEngine {
 
 class CDebugFont;
@@ -96,6 +98,10 @@ public:
     float GetTimelineEnd() const;
     bool IsQuitting() const { return m_Quit != 0; }
     void Quit() { m_Quit = 1; }
+    // Ends the main loop at the end of its frame, as a key press does, for every player of the
+    // process; safe to call from a signal handler (SIGINT, SIGTERM). Stays set.
+    static void RequestStop() { m_StopRequested = 1; }
+    static bool IsStopRequested() { return m_StopRequested != 0; }
     CTimer* GetTimer() const { return m_Timer; }
     CDebugFont* GetDebugFont() const { return m_DebugFont; }
     InitEffectHook GetInitEffectHook() const { return m_InitEffectHook; }
@@ -114,8 +120,10 @@ protected:
 private:
     bool CreateDevice();
     void CreateDebugFont();
+    void ReportMissingRoot(const char* text, DWORD size) const;
     bool AttachArchive();
     void LoadMusic();
+    const char* SoundOutputError() const;
     void ReleaseMusic();
     void InitializeEffects();
     void UpdateFrameRate();
@@ -149,10 +157,12 @@ private:
 
     static float m_FramesPerSecond;
     static int m_ScreenshotNumber;
+    static volatile sig_atomic_t m_StopRequested;
 };
 
 // The program: makes the program's directory current, reads "plinde.dll", plays the demo.
-// 1 after a demo was played, 0 after an error message.
+// 1 after a demo was played, 0 after an error message. SIGINT and SIGTERM end the demo as a
+// key press does (a second one ends the process at once).
 int PlayerMain();
 
 } // namespace OrvaneEngine

@@ -36,10 +36,11 @@ void CPlayer::StartPlayback()
     SetCursor(nullptr);
 }
 
+// The time limit, and a stop asked for by a signal.
 void CPlayer::CheckTimeLimit()
 {
     const float maxTime = GetMaxTime();
-    if (maxTime > 0.0f && m_Time >= maxTime)
+    if ((maxTime > 0.0f && m_Time >= maxTime) || m_StopRequested)
         m_Quit = 1;
 }
 

@@ -1,12 +1,17 @@
 #include "player/Player.h"
+#include "player/ProblemReport.h"
 
+#include "platform/win32/WindowSystem.h"
+
+#include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 namespace OrvaneEngine {
 
 namespace {
 
-const char* const SCRIPT_NAME = "plinde.dll";
+const char* const SCRIPT_NAME = CProblemReport::SCRIPT_NAME;
 const char* const CAPTION = "Orvane-Player";
 
 void ShowError(const char* text)
@@ -30,10 +35,51 @@ void MakeProgramDirectoryCurrent()
     SetCurrentDirectoryA(path);
 }
 
+void OnStopSignal(int)
+{
+    CPlayer::RequestStop();
+}
+
+// SIGINT and SIGTERM end the demo as a key press does, with the whole teardown. The handler is
+// reset when it runs, so a second signal ends a player that hangs in its teardown.
+void HandleStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void ReportMissingScript()
+{
+    char directory[4096];
+    if (!getcwd(directory, sizeof(directory)))
+        std::strcpy(directory, ".");
+    const std::size_t length = std::strlen(directory);
+    const char* separator = length > 0 && directory[length - 1] == '/' ? "" : "/";
+    CProblemReport::Say("no script \"%s\" in %s%s (the program's directory)", SCRIPT_NAME,
+                        directory, separator);
+}
+
+void ReportHeadless(const CPlayer& player)
+{
+    if (OrvHasDisplay())
+        return;
+    if (player.GetMaxTime() > 0.0f)
+        CProblemReport::Say("no display: playing headless for %g s (the script's maxtime)",
+                            player.GetMaxTime());
+    else
+        CProblemReport::Say("no display: playing headless until SIGINT or SIGTERM (the script "
+                            "sets no maxtime)");
+}
+
 } // namespace
 
 int PlayerMain()
 {
+    HandleStopSignals();
     MakeProgramDirectoryCurrent();
     CPlayer* player = new CPlayer();
 
@@ -41,6 +87,7 @@ int PlayerMain()
     if (!file->Create(SCRIPT_NAME, CFile::OPEN_EXISTING_FILE | CFile::READ_ACCESS)) {
         file->Release();
         player->Release();
+        ReportMissingScript();
         ShowError("Error opening script.");
         return 0;
     }
@@ -54,6 +101,7 @@ int PlayerMain()
         ShowError("Unable to initialize, check scriptfile syntax.");
         return 0;
     }
+    ReportHeadless(*player);
     player->Run();
     player->Release();
     delete[] text;

@@ -1,5 +1,7 @@
 #include "player/ScriptDocument.h"
 
+#include "player/ProblemReport.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -62,11 +64,16 @@ void CScriptDocument::ReportError() const
     // TinyXML gives row 0 for errors it has no position for (an empty document, the text
     // ending inside an element).
     if (m_Document.ErrorRow() > 0)
-        std::fprintf(stderr, "Orvane-Player: script: %s (row %d, column %d)\n",
-                     m_Document.ErrorDesc(), m_Document.ErrorRow(), m_Document.ErrorCol());
+        CProblemReport::Say("%s line %d, column %d: %s", CProblemReport::SCRIPT_NAME,
+                            m_Document.ErrorRow(), m_Document.ErrorCol(), m_Document.ErrorDesc());
     else
-        std::fprintf(stderr, "Orvane-Player: script: %s (position unknown)\n",
-                     m_Document.ErrorDesc());
+        CProblemReport::Say("%s: %s (position unknown)", CProblemReport::SCRIPT_NAME,
+                            m_Document.ErrorDesc());
+}
+
+const TiXmlElement* CScriptDocument::GetFirstElement() const
+{
+    return m_Document.FirstChildElement();
 }
 
 const TiXmlElement* CScriptDocument::FirstChildNamed(const TiXmlElement* parent, const char* name)

@@ -18,9 +18,11 @@ public:
 
     // The document's element named exactly "OrvaneScript", or null.
     const TiXmlElement* GetRoot() const;
+    // The document's first element whatever its name, or null.
+    const TiXmlElement* GetFirstElement() const;
 
-    // Writes TinyXML's error text with its row and column to standard error; nothing when the
-    // script parsed cleanly.
+    // Writes TinyXML's error text with its row and column to standard error as a problem of
+    // the script (CProblemReport); nothing when the script parsed cleanly.
     void ReportError() const;
 
     // Child elements whose names equal name ignoring letter case, in document order.

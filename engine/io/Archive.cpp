@@ -1,6 +1,7 @@
 #include "engine/io/Archive.h"
 
 #include "engine/io/BufferStream.h"
+#include "engine/io/Rar20Format.h"
 #include "engine/io/RarReader.h"
 
 #include <cstring>
@@ -138,6 +139,7 @@ char* CArchive::GetFile(int index, char* name)
 
 bool CArchive::CreateFileA(const char* name)
 {
+    m_LastFailure = RarFailure::NotFound;
     if (m_FileCount == 0 || m_Entries == nullptr || name == nullptr)
         return false;
     CloseFile();
@@ -155,14 +157,18 @@ bool CArchive::CreateFileA(const char* name)
     void* data = nullptr;
     DWORD size = 0;
     RarSetOffset(m_Offset);
-    if (RarExtract(&data, &size, name, m_Path, m_Password) == 0)
+    if (RarExtract(&data, &size, name, m_Path, m_Password) == 0) {
+        m_LastFailure = RarGetLastFailure();
         return false;
+    }
 
     CBufferStream* member = new (std::nothrow) CBufferStream();
     if (member == nullptr) {
         delete[] static_cast<char*>(data);
+        m_LastFailure = RarFailure::Damaged;
         return false;
     }
+    m_LastFailure = RarFailure::None;
     // An empty member opens, but its stream stays closed; its block (if any) is then ours to free.
     if (!member->Create(data, size, 1))
         delete[] static_cast<char*>(data);
@@ -181,6 +187,15 @@ bool CArchive::HasFile(const char* requested)
         CopyStoredName(entry, stored);
         SlashesToBackslashes(stored);
         if (EqualIgnoringCase(stored, requested))
+            return true;
+    }
+    return false;
+}
+
+bool CArchive::HasEncryptedFiles() const
+{
+    for (const RarEntry* entry = m_Entries; entry != nullptr; entry = entry->next) {
+        if (!IsDirectory(entry) && (entry->flags & Rar20::FILE_ENCRYPTED) != 0)
             return true;
     }
     return false;

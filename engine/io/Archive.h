@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/Base.h"
+#include "engine/io/RarReader.h"
 #include "platform/win32/win32.h"
 
 namespace OrvaneEngine {
 
 class CBufferStream;
-struct RarEntry;
 
 // A RAR archive at an optional byte offset of its file, with an optional password. It lists the
 // archive once and then hands out one member at a time, extracted whole into memory. Installed
@@ -20,7 +20,8 @@ public:
     CArchive(const char* path, const char* password, DWORD offset);
     ~CArchive() override;
 
-    // Lists the archive; false (and the archive left empty) when nothing is listed.
+    // Lists the archive; false (and the archive left empty) when nothing is listed. A damaged
+    // block ends the listing: the members before it are listed and open as usual.
     bool Create(const char* path, const char* password, DWORD offset);
     void Close();
 
@@ -34,6 +35,11 @@ public:
     // do not match the CRC-32 in the member's header (a wrong password, damaged data).
     bool CreateFileA(const char* name);
     void CloseFile();
+    // Why the last CreateFileA failed (NotFound for a name not listed); None after one that
+    // opened.
+    RarFailure GetLastFailure() const { return m_LastFailure; }
+    // Whether any listed file is encrypted (and so needs the password to open).
+    bool HasEncryptedFiles() const;
 
     // Forwarded to the current member; without one STREAM_ERROR, Load null and Eof true.
     // Write changes only the in-memory copy.
@@ -55,6 +61,7 @@ private:
     int m_FileCount;
     RarEntry* m_Entries;
     CBufferStream* m_Current;
+    RarFailure m_LastFailure = RarFailure::None;
 };
 
 } // namespace OrvaneEngine

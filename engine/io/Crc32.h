@@ -7,8 +7,8 @@
 namespace OrvaneEngine {
 
 // The standard CRC-32 (reflected polynomial 0xEDB88320, register preset to all ones, final value
-// inverted), as zlib's crc32: Update(Compute(a), b) == Compute(a + b), Update(0, p, n) ==
-// Compute(p, n). Table driven, slicing by 8.
+// inverted), computed by zlib's crc32: Update(Compute(a), b) == Compute(a + b), Update(0, p, n) ==
+// Compute(p, n).
 class CCrc32 {
 public:
     static DWORD Compute(const void* data, size_t size);

@@ -16,6 +16,7 @@ namespace OrvaneEngine {
 namespace {
 
 DWORD g_ArchiveOffset = 0;
+RarFailure g_LastFailure = RarFailure::None;
 
 // Longest name compared when matching a requested member.
 constexpr std::size_t MATCH_LENGTH = 512;
@@ -124,6 +125,8 @@ public:
 
     // The wanted member's bytes in a new char[] block, or null.
     char* Run(DWORD* size);
+    // Why Run returned null.
+    RarFailure Failure() const;
 
 private:
     bool FindMember();
@@ -137,6 +140,7 @@ private:
     CRar20Cipher m_Keys; // the key schedule of the password, computed once
     std::vector<RarFileHeader> m_Headers; // up to and including the wanted member
     CRar20Unpacker m_Unpacker;
+    RarFailure m_Failure = RarFailure::None;
 };
 
 bool CExtraction::FindMember()
@@ -176,6 +180,7 @@ bool CExtraction::DecodeEarlierMembers()
 char* CExtraction::ExtractWanted()
 {
     const RarFileHeader& header = m_Headers.back();
+    m_Failure = RarFailure::Damaged;
     std::unique_ptr<char[]> result(new (std::nothrow) char[header.unpackedSize]);
     if (!result)
         return nullptr;
@@ -193,19 +198,26 @@ char* CExtraction::ExtractWanted()
             std::memcpy(output, packed.get(), header.unpackedSize);
         }
     }
-    if (CCrc32::Compute(result.get(), header.unpackedSize) != header.fileCRC)
+    if (CCrc32::Compute(result.get(), header.unpackedSize) != header.fileCRC) {
+        m_Failure = RarFailure::CrcMismatch;
         return nullptr;
+    }
+    m_Failure = RarFailure::None;
     return result.release();
 }
 
 char* CExtraction::Run(DWORD* size)
 {
+    m_Failure = RarFailure::NotFound;
     if (m_Name == nullptr || !FindMember())
         return nullptr;
     const RarFileHeader& wanted = m_Headers.back();
     bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
-    if (!CanExtract(wanted, havePassword))
+    if (!CanExtract(wanted, havePassword)) {
+        bool encrypted = (wanted.flags & Rar20::FILE_ENCRYPTED) != 0;
+        m_Failure = encrypted && !havePassword ? RarFailure::NoPassword : RarFailure::Unsupported;
         return nullptr;
+    }
     if (havePassword)
         m_Keys.SetPassword(m_Password);
 
@@ -213,13 +225,24 @@ char* CExtraction::Run(DWORD* size)
         std::size_t start = SolidChainStart(m_Headers, m_Headers.size() - 1);
         // Only the members of the chain before the wanted one are decoded first.
         m_Headers.erase(m_Headers.begin(), m_Headers.begin() + std::ptrdiff_t(start));
-        if (!m_Unpacker.Init() || !DecodeEarlierMembers())
+        if (!m_Unpacker.Init() || !DecodeEarlierMembers()) {
+            m_Failure = RarFailure::Damaged;
             return nullptr;
+        }
     }
     char* result = ExtractWanted();
     if (result != nullptr)
         *size = wanted.unpackedSize;
     return result;
+}
+
+RarFailure CExtraction::Failure() const
+{
+    // Garbage from a wrong password does not unpack, or unpacks to bytes of another CRC.
+    bool encrypted = !m_Headers.empty() && (m_Headers.back().flags & Rar20::FILE_ENCRYPTED) != 0;
+    if (encrypted && (m_Failure == RarFailure::Damaged || m_Failure == RarFailure::CrcMismatch))
+        return RarFailure::WrongPassword;
+    return m_Failure;
 }
 
 } // namespace
@@ -247,14 +270,13 @@ int RarList(const char* path, RarEntry** list)
     RarEntry** tail = &head;
     int count = 0;
     RarFileHeader header;
-    CRarBlockWalker::Step step;
-    while ((step = walker.Next(header)) == CRarBlockWalker::Step::File) {
+    // A damaged block (or a failed allocation) ends the walk; the members before it stay listed.
+    while (walker.Next(header) == CRarBlockWalker::Step::File) {
         RarEntry* entry = new (std::nothrow) RarEntry{};
         std::size_t length = std::strlen(header.name);
         char* name = entry != nullptr ? new (std::nothrow) char[length + 1] : nullptr;
         if (name == nullptr) {
             delete entry;
-            step = CRarBlockWalker::Step::Error;
             break;
         }
         std::memcpy(name, header.name, length + 1);
@@ -275,10 +297,6 @@ int RarList(const char* path, RarEntry** list)
         tail = &entry->next;
         ++count;
     }
-    if (step == CRarBlockWalker::Step::Error) {
-        RarFreeList(head);
-        return 0;
-    }
     *list = head;
     return count;
 }
@@ -295,18 +313,25 @@ void RarFreeList(RarEntry* list)
 
 int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password)
 {
+    g_LastFailure = RarFailure::NotFound;
     if (data == nullptr || size == nullptr)
         return 0;
     *data = nullptr;
     *size = 0;
     CExtraction extraction(name, path, password);
     char* result = extraction.Run(size);
+    g_LastFailure = extraction.Failure();
     if (result == nullptr) {
         *size = 0;
         return 0;
     }
     *data = result;
     return 1;
+}
+
+RarFailure RarGetLastFailure()
+{
+    return g_LastFailure;
 }
 
 } // namespace OrvaneEngine

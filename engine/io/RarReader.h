@@ -35,12 +35,25 @@ void RarSetOffset(DWORD offset);
 DWORD RarGetOffset();
 
 // Lists the archive at path: returns the number of entries, *list receives the head (null when
-// none). A null or unreadable path, a missing marker, a header whose CRC does not match or a
-// block running past the end of the file lists nothing.
+// none). A null or unreadable path, a missing marker or a damaged main header lists nothing. A
+// later block that is damaged (a header whose CRC does not match, a size below the header's own,
+// a block running past the end of the file) ends the walk: the entries before it stay listed.
 int RarList(const char* path, RarEntry** list);
 
 // Frees a list made by RarList (every record and its name).
 void RarFreeList(RarEntry* list);
+
+// Why the last RarExtract failed; None after one that succeeded.
+enum class RarFailure {
+    None,
+    NotFound,     // no member of that name, or no archive at the path and offset
+    Unsupported,  // a version, method or volume split that the reader does not unpack
+    NoPassword,   // an encrypted member, and no password given
+    Damaged,      // the packed data cannot be read or unpacked, or memory ran out
+    CrcMismatch,  // the bytes do not match the member's CRC-32: damage
+    WrongPassword,  // an encrypted member fails to unpack or its CRC-32 with the password
+                    // given: a wrong password (or damage)
+};
 
 // Extracts the member of that name (separators and letter case ignored): nonzero on success with
 // *data a new block from new char[] owned by the caller and *size its length; on failure *data
@@ -48,5 +61,7 @@ void RarFreeList(RarEntry* list);
 // ones (unpack version 20 or 26, solid and encrypted ones included) are extracted; the result
 // must match the CRC-32 in its header, so a wrong password or damaged data fails.
 int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password);
+
+RarFailure RarGetLastFailure();
 
 } // namespace OrvaneEngine

@@ -545,6 +545,15 @@ signed char OrvFmod_SetOfflineOutput(signed char enable)
     return kTrue;
 }
 
+const char* OrvFmod_GetOutputError()
+{
+    CSoundSystem& system = System();
+    Guard lock(system.Lock());
+    if (!system.m_Initialised || system.OutputError().empty())
+        return nullptr;
+    return system.OutputError().c_str();
+}
+
 int OrvFmod_Render(short* stereo, int frames)
 {
     CSoundSystem& system = System();

@@ -1,5 +1,7 @@
 #include "platform/fmod/SoundSystem.h"
 
+#include "platform/fmod/AlsaMessages.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -59,6 +61,7 @@ bool CSoundSystem::Init(int rate, int channels)
         m_Running.reserve(size_t(channels) + 1);
         m_Initialised = true;
     }
+    m_OutputError.clear();
     if (m_OfflineRequested)
         m_Output = Output::Offline;
     else if (m_Driver >= 0 && !IsSilentOutputType(m_RequestedOutput) && OpenDevice())
@@ -68,7 +71,25 @@ bool CSoundSystem::Init(int rate, int channels)
     return true;
 }
 
+// ALSA's messages are held while the device opens: on a machine without a sound card they are
+// dozens of lines about the missing card, summed up in the output error instead (SDL's reason,
+// and whether ALSA found no card). When the device opens they are written out after all.
 bool CSoundSystem::OpenDevice()
+{
+    CAlsaMessages alsa;
+    if (!TryOpenDevice()) {
+        m_OutputError = SDL_GetError();
+        if (m_OutputError.empty())
+            m_OutputError = "no audio device opens";
+        if (alsa.Mentions("cannot find card"))
+            m_OutputError += "; ALSA finds no sound card";
+        return false;
+    }
+    alsa.WriteOut();
+    return true;
+}
+
+bool CSoundSystem::TryOpenDevice()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;

@@ -50,6 +50,8 @@ public:
     // Mixes `frames` frames into `out` (interleaved stereo 16-bit); takes the lock itself.
     void Mix(short* out, int frames);
     bool IsOffline() const { return m_Output == Output::Offline; }
+    // Why the last Init plays silently although a device was asked for; empty otherwise.
+    const std::string& OutputError() const { return m_OutputError; }
 
     // ---- State; the lock must be held ----
     bool m_Initialised = false;
@@ -82,6 +84,7 @@ private:
 
     CSoundSystem() = default;
     bool OpenDevice();
+    bool TryOpenDevice();
     void StartSilentClock();
     void SilentClockLoop();
     void MixBlock(int frames);
@@ -93,6 +96,7 @@ private:
     Output m_Output = Output::None;
     std::uint32_t m_Device = 0;
     std::vector<std::string> m_DriverNames;
+    std::string m_OutputError;
 
     std::thread m_SilentThread;
     std::mutex m_ClockLock;

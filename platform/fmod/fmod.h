@@ -1,7 +1,7 @@
 // The sound library's C interface: the FMOD 3 (3.6x generation) entry points the engine binds, and
-// two extensions of this library for offline rendering. Every function has C linkage and is exported
-// under its plain name (FSOUND_Init); the engine's decorated lookup (_FSOUND_Init@12) is undecorated
-// by GetProcAddress.
+// three extensions of this library: two for offline rendering, one that tells why there is no
+// sound. Every function has C linkage and is exported under its plain name (FSOUND_Init); the
+// engine's decorated lookup (_FSOUND_Init@12) is undecorated by GetProcAddress.
 #pragma once
 
 // The library is built with hidden visibility; these are its exports.
@@ -269,5 +269,11 @@ ORV_FMOD_API signed char OrvFmod_SetOfflineOutput(signed char enable);
 // Mixes the next `frames` stereo frames at the output rate into interleaved 16-bit samples.
 // Returns the frames written (0 when not initialised in offline output).
 ORV_FMOD_API int OrvFmod_Render(short* stereo, int frames);
+
+// ---- Extension of this library (not FMOD 3): why there is no sound -------------------------------
+// After an FSOUND_Init that asked for a device but found none to open (and so plays on the
+// silent output): the audio system's own words, one line. Null otherwise (a device plays, the
+// silent or offline output was asked for, or the library is not initialised).
+ORV_FMOD_API const char* OrvFmod_GetOutputError();
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace PlayerTest {
 
@@ -71,13 +72,8 @@ namespace {
 
 std::uint32_t Crc32(const std::string& bytes)
 {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return static_cast<std::uint32_t>(
+        crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 void Put16(std::string& out, unsigned value)

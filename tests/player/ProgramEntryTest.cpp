@@ -1,12 +1,21 @@
 // The player program with no display: it plays the script beside it, wherever it is started
-// from, and reports the two errors on standard error with exit code 0.
+// from, exits with 0 after a played demo, and reports the two errors on standard error with exit
+// code 1. It says once that it plays headless, once that the music is silent without a sound
+// device, and SIGINT or SIGTERM end it as a key does.
 #include "tests/player/PlayerTestSupport.h"
+#include "tests/support/WavFile.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 namespace PlayerTest {
 namespace {
@@ -30,23 +39,41 @@ protected:
         }
     }
 
-    // Runs the copied program from the root directory.
-    ProgramResult RunPlayer() const
+    // Runs the copied program from the root directory, with the variables added to its
+    // environment.
+    ProgramResult RunPlayer(const std::map<std::string, std::string>& environment = {}) const
     {
-        const std::filesystem::path errors = m_Dir / "stderr.txt";
-        const std::string command =
-            "cd / && '" + (m_Dir / "player").string() + "' 2>'" + errors.string() + "'";
+        std::string variables;
+        for (const auto& [name, value] : environment)
+            variables += name + "='" + value + "' ";
+        const std::string command = "cd / && " + variables + "'" + (m_Dir / "player").string() +
+                                    "' 2>'" + ErrorsFile().string() + "'";
         const int status = std::system(command.c_str());
         ProgramResult result;
         if (WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.errors = text.str();
+        result.errors = Errors();
         return result;
     }
+
+    std::filesystem::path ErrorsFile() const { return m_Dir / "stderr.txt"; }
+    std::string Errors() const
+    {
+        std::ifstream in(ErrorsFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 };
+
+// How many times a piece of text occurs.
+std::size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
 
 struct ErrorCase {
     const char* title;
@@ -72,13 +99,13 @@ const ErrorCase ERROR_CASES[] = {
 class ProgramErrorTest : public ProgramEntryTest,
                          public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithZero)
+TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithOne)
 {
     const ErrorCase& test = GetParam();
     if (test.script)
         m_Dir.WriteFile("plinde.dll", test.script);
     const ProgramResult result = RunPlayer();
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.exitCode, 1) << result.errors;
     EXPECT_NE(result.errors.find("Orvane-Player"), std::string::npos) << result.errors;
     EXPECT_NE(result.errors.find(test.message), std::string::npos) << result.errors;
 }
@@ -86,7 +113,7 @@ TEST_P(ProgramErrorTest, ReportsOnStandardErrorAndExitsWithZero)
 INSTANTIATE_TEST_SUITE_P(Scripts, ProgramErrorTest, ::testing::ValuesIn(ERROR_CASES),
                          [](const auto& info) { return std::string(info.param.title); });
 
-TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithOne)
+TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithZero)
 {
     Install("player_instrumented", "demo.fx");
     m_Dir.WriteFile("plinde.dll", Script({{"width", "64"},
@@ -97,8 +124,11 @@ TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithOne)
                                               <effect name="test.effect" start="0" end="10"/>
                                             </layer>)"));
     const ProgramResult result = RunPlayer();
-    EXPECT_EQ(result.exitCode, 1) << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors.find("Orvane-Player"), std::string::npos) << result.errors;
+    // Headless it says so, once, and nothing else.
+    EXPECT_EQ(result.errors,
+              "player: no display: playing headless for 0.2 s (the script's maxtime)\n");
 
     // The plug-in came from the program's directory, played, and was torn down.
     const Lines log = Log();
@@ -107,6 +137,150 @@ TEST_F(ProgramEntryTest, PlaysTheDemoBesideItAndExitsWithOne)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "demo.fx unload");
 }
+
+TEST_F(ProgramEntryTest, WithoutAScriptItSaysWhichFileInWhichFolder)
+{
+    const ProgramResult result = RunPlayer();
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string folder = std::filesystem::canonical(m_Dir.Path()).string() + "/";
+    EXPECT_NE(result.errors.find("player: no script \"plinde.dll\" in " + folder +
+                                 " (the program's directory)\n"),
+              std::string::npos)
+        << result.errors;
+}
+
+// Without a sound device the music is silent, said once in one line, instead of the sound
+// library's own lines. The device named here exists nowhere, so no machine has it.
+TEST_F(ProgramEntryTest, WithoutASoundDeviceItSaysOnceThatTheMusicIsSilent)
+{
+    std::filesystem::copy_file(std::filesystem::path(ORV_BIN_DIR) / "std.fx", m_Dir / "std.fx");
+    m_Dir.WriteFile("music.wav", OrvaneTest::SineWav(1.0));
+    m_Dir.WriteFile("plinde.dll", Script({{"width", "64"},
+                                          {"height", "48"},
+                                          {"maxtime", "0.2"},
+                                          {"audiofile", "music.wav"},
+                                          {"audioadapter", "0"}},
+                                         R"(<layer start="0" end="10">
+                                              <effect name="std.fx.clearscreen" start="0" end="10"/>
+                                            </layer>)"));
+    const ProgramResult result =
+        RunPlayer({{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "orv_no_such_device"}});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(Occurrences(result.errors, "player: no sound device ("), 1u) << result.errors;
+    EXPECT_EQ(Occurrences(result.errors, "): the music is silent\n"), 1u) << result.errors;
+    EXPECT_EQ(result.errors.find("ALSA lib"), std::string::npos) << result.errors;
+    EXPECT_EQ(Occurrences(result.errors, "\n"), 2u) << "the sound and the headless line: "
+                                                     << result.errors;
+}
+
+// SIGINT and SIGTERM end a demo without a time limit as a key would: the frame ends, ExitPlayer
+// runs, the plug-ins are unloaded and the program exits with 0. In a window too (SDL's offscreen
+// video driver: a real window shown nowhere).
+struct SignalCase {
+    int signal;
+    bool window;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out)
+{
+    *out << (c.signal == SIGINT ? "SIGINT" : "SIGTERM") << (c.window ? " window" : " headless");
+}
+
+class ProgramSignalTest : public ProgramEntryTest,
+                          public ::testing::WithParamInterface<SignalCase> {
+protected:
+    // Starts the program in the background from the root directory, standard error into
+    // ErrorsFile. Everything is made before the fork: the child only calls what is safe there.
+    pid_t StartPlayer(bool window) const
+    {
+        const std::string program = (m_Dir / "player").string();
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+            variables.emplace_back(*variable);
+        if (window)
+            variables.emplace_back("SDL_VIDEODRIVER=offscreen");
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+        const int errors = open(ErrorsFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors < 0)
+            return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir("/") != 0 || dup2(errors, 2) < 0)
+                _exit(126);
+            execve(program.c_str(), arguments, environment.data());
+            _exit(127);
+        }
+        close(errors);
+        return child;
+    }
+
+    // The exit code, or -1 when the program did not exit by itself within the time.
+    static int WaitFor(pid_t child, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool WaitForLog(const std::string& text, std::chrono::seconds limit) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!Containing(Log(), text).empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+};
+
+TEST_P(ProgramSignalTest, EndsTheDemoAsAKeyWould)
+{
+    const SignalCase& c = GetParam();
+    Install("player_instrumented", "demo.fx");
+    m_Dir.WriteFile("plinde.dll", Script({{"width", "64"}, {"height", "48"}, {"maindll", "demo.fx"}},
+                                         R"(<layer start="0" end="1000">
+                                              <effect name="test.effect" start="0" end="1000"/>
+                                            </layer>)"));
+    const pid_t child = StartPlayer(c.window);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForLog("Render test.effect", std::chrono::seconds(60))) << Errors();
+    ASSERT_EQ(kill(child, c.signal), 0);
+    EXPECT_EQ(WaitFor(child, std::chrono::seconds(60)), 0) << Errors();
+
+    const Lines log = Log();
+    EXPECT_EQ(Containing(log, "ExitPlayer").size(), 1u);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "demo.fx unload");
+    if (!c.window) {
+        EXPECT_NE(Errors().find("player: no display: playing headless until SIGINT or SIGTERM "
+                                "(the script sets no maxtime)"),
+                  std::string::npos)
+            << Errors();
+    } else {
+        EXPECT_EQ(Errors().find("headless"), std::string::npos) << Errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, false}, SignalCase{SIGINT, false},
+                                           SignalCase{SIGTERM, true}, SignalCase{SIGINT, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.signal == SIGINT ? "Int" : "Term") +
+                                    (info.param.window ? "Window" : "Headless");
+                         });
 
 } // namespace
 } // namespace PlayerTest

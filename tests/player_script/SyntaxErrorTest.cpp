@@ -16,6 +16,7 @@ struct ErrorCase {
     std::vector<float> layerStarts;    // the layers built, by start time
     std::vector<int> effectsPerLayer;  // their effect counts
     std::string error;                 // what standard error shows
+    std::string timelineReport = "";   // what the timeline loader says of what it built
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out)
@@ -30,8 +31,9 @@ TEST_P(SyntaxErrorTest, TimelineUsesWhatWasBuilt)
     const ErrorCase& c = GetParam();
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(LoadTimeline(c.script)) << c.name;
-    // The configuration reader, which runs first on the same text, is the one that reports.
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.name;
+    // The configuration reader, which runs first on the same text, is the one that reports the
+    // syntax error; the timeline reports only what it could not build.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.timelineReport) << c.name;
 
     ASSERT_EQ(m_Player->GetLayerCount(), static_cast<int>(c.layerStarts.size())) << c.name;
     for (int i = 0; i < m_Player->GetLayerCount(); ++i) {
@@ -61,7 +63,7 @@ const ErrorCase ERROR_CASES[] = {
      "</OrvaneScript>\n",
      {1, 3},
      {1, 1},
-     "Error reading end tag. (row 5, column 3)"},
+     "player: plinde.dll line 5, column 3: Error reading end tag."},
     {"attribute given twice",
      "<OrvaneScript><demo>\n"
      "<layer start=\"1\" end=\"2\"/>\n"
@@ -70,25 +72,26 @@ const ErrorCase ERROR_CASES[] = {
      "</demo></OrvaneScript>",
      {1, 3},
      {0, 0},
-     "Error parsing Element. (row 3, column 18)"},
+     "player: plinde.dll line 3, column 18: Error parsing Element."},
     {"text ends inside an element",
      "<OrvaneScript><demo><layer start=\"1\" end=\"2\"><effect name=\"test.fx.shape\"/></layer>"
      "<layer start=\"3\" end=\"4\"><effect name=\"test.fx.shape\"/><effect name=\"test.fx.other\"",
      {1, 3},
      {1, 1},  // the cut element keeps no attribute, so it names no effect
-     "Error parsing Element. (row 1, column 147)"},
+     "player: plinde.dll line 1, column 147: Error parsing Element.",
+     "player: plinde.dll line 1: an effect without a \"name\"\n"},
     {"zero byte inside the text",
      std::string("<OrvaneScript><demo><layer start=\"1\" end=\"2\"/><layer start=\"3\"/>") +
          std::string(1, '\0') + "<layer start=\"5\"/></demo></OrvaneScript>",
      {1, 3},
      {0, 0},
-     "Error reading Element value. (position unknown)"},
+     "player: plinde.dll: Error reading Element value. (position unknown)"},
     // TinyXML steps over a whole UTF-8 sequence without looking for the end of the text.
     {"UTF-8 text ends inside a character",
      "<?xml version=\"1.0\"?><OrvaneScript><demo><layer start=\"1\"/><layer start=\"2\">\xF0",
      {1, 2},
      {0, 0},
-     "Error reading Element value. (position unknown)"},
+     "player: plinde.dll: Error reading Element value. (position unknown)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SyntaxErrorTest, ::testing::ValuesIn(ERROR_CASES),
@@ -107,7 +110,7 @@ TEST_F(ScriptFixture, ConfigurationBeforeAnErrorIsUsed)
                            "  <setupdesc><property title=\"after\"/></setupdesc>\n"
                            "</OrvaneScript>\n"));
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-                HasSubstr("Error reading end tag. (row 5, column 3)"));
+                HasSubstr("player: plinde.dll line 5, column 3: Error reading end tag."));
     EXPECT_EQ(m_Player->GetConfig().width, 800);
     EXPECT_EQ(m_Player->GetConfig().height, 600);
     EXPECT_EQ(m_Player->GetConfig().title, nullptr);

@@ -42,6 +42,14 @@ TEST(Crc32Test, MatchesTheCheckValueAndABitwiseReference)
     EXPECT_EQ(CCrc32::Compute("", 0), 0u);
     EXPECT_EQ(CCrc32::TableEntry(1), 0x77073096u);
     EXPECT_EQ(CCrc32::TableEntry(255), 0x2D02EF8Du);
+    // The byte table: entry x is the register after shifting x through with no preset.
+    for (int x = 0; x < 256; ++x) {
+        DWORD c = DWORD(x);
+        for (int i = 0; i < 8; ++i)
+            c = (c & 1) != 0 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        ASSERT_EQ(CCrc32::TableEntry(BYTE(x)), c) << x;
+    }
+    EXPECT_EQ(CCrc32::Update(0x1234u, nullptr, 10), 0x1234u);
     // Every length around the 8-byte steps and every alignment of the start.
     const std::string data = RandomBytes(100, 7);
     for (std::size_t start = 0; start < 8; ++start) {

@@ -341,7 +341,8 @@ TEST_F(RarReaderTest, EmptyMembersOpenWithAClosedStream)
     archive->Release();
 }
 
-// Archives the walk must refuse as a whole: nothing is listed and Create fails.
+// Archives the walk must refuse as a whole: nothing is listed and Create fails. The damage lies in
+// the marker, the main header or the first member, so no member comes before it.
 TEST_F(RarReaderTest, MalformedContainersListNothing)
 {
     const std::string good = ArchiveBuilder().Add(Stored("a.txt", "content")).End().Bytes();
@@ -385,6 +386,68 @@ TEST_F(RarReaderTest, MalformedContainersListNothing)
         bool ok = true;
         Extract(path, "a.txt", nullptr, &ok);
         EXPECT_FALSE(ok);
+    }
+}
+
+// Damage after the first member ends the walk there: the members before it are listed, counted and
+// open with their own bytes; the damaged one and those after it are not there.
+TEST_F(RarReaderTest, DamageLaterInTheArchiveKeepsTheMembersBeforeIt)
+{
+    auto content = [](char seed) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i)
+            bytes += char(seed + i * 7 % 61);
+        return bytes;
+    };
+    const std::string contents[] = {content('a'), content('0'), content('A')};
+    const char* const names[] = {"one.txt", "data\\two.txt", "three.txt"};
+    ArchiveBuilder builder;
+    for (int i = 0; i < 3; ++i)
+        builder.Add(Stored(names[i], contents[i]));
+    const std::string good = builder.End().Bytes();
+    const std::size_t third = good.find("three.txt") - 32;  // the third file header
+    ASSERT_EQ(BYTE(good[third + 2]), 0x74);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t intact;  // members listed
+    };
+    auto patched = [&](std::size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const Case cases[] = {
+        {"cut short by 100 bytes", good.substr(0, good.size() - 100), 2},
+        {"third header CRC", patched(third + 20, char(good[third + 20] ^ 0x40)), 2},
+        {"third header size below 7", patched(third + 5, 3), 2},
+        {"second header CRC", patched(good.find("two.txt") - 32 + 20 - 5, 'x'), 1},
+        {"intact", good, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write(c.bytes);
+        const std::vector<std::string> listed = ListNames(path);
+        ASSERT_EQ(listed.size(), c.intact);
+        CArchive* archive = new CArchive();
+        EXPECT_TRUE(archive->Create(path.c_str(), nullptr, 0));
+        EXPECT_EQ(archive->GetFileCount(), int(c.intact));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const bool opened = archive->CreateFileA(names[i]);
+            EXPECT_EQ(opened, i < c.intact) << names[i];
+            if (opened) {
+                DWORD size = 0;
+                char* bytes = static_cast<char*>(archive->Load(&size));
+                ASSERT_NE(bytes, nullptr);
+                EXPECT_EQ(std::string(bytes, size), contents[i]) << names[i];
+                delete[] bytes;
+            }
+            bool ok = false;
+            EXPECT_EQ(Extract(path, names[i], nullptr, &ok), i < c.intact ? contents[i] : "");
+            EXPECT_EQ(ok, i < c.intact) << names[i];
+        }
+        archive->Release();
     }
 }
 

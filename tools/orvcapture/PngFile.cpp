@@ -1,78 +1,64 @@
 #include "tools/orvcapture/PngFile.h"
 
+#include <csetjmp>
 #include <cstdio>
 
-#include <zlib.h>
+#include <png.h>
 
 namespace OrvaneCapture {
 
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kColourTypeRgb = 2;
-constexpr std::uint8_t kFilterSub = 1;
 // Fast and still small: a 640 x 480 frame compresses in about 20 ms, where the best level takes
 // twenty times as long for files a fifth smaller.
 constexpr int kCompressionLevel = 3;
 
-void PutBig32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
+// libpng reports an error by not returning: back to the setjmp in WriteImage, quietly (the
+// caller says what failed).
+[[noreturn]] void OnPngError(png_structp png, png_const_charp)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(std::uint8_t(value >> shift));
+    std::longjmp(png_jmpbuf(png), 1);
 }
 
-void PutChunk(std::vector<std::uint8_t>& file, const char type[4], const std::uint8_t* data,
-              std::size_t size)
-{
-    PutBig32(file, std::uint32_t(size));
-    const std::size_t typeStart = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data, data + size);
-    PutBig32(file, std::uint32_t(crc32(0, file.data() + typeStart, uInt(size + 4))));
-}
+void OnPngWarning(png_structp, png_const_charp) {}
 
-// Each row: the Sub filter byte, then every byte minus the same byte of the pixel to its left.
-std::vector<std::uint8_t> FilteredRows(const SRgbaImage& image)
+// The picture as 8-bit RGB, every row Sub-filtered: frames are gradients and flat areas, where
+// Sub compresses about as well as the adaptive choice, faster.
+bool WriteImage(std::FILE* out, const SRgbaImage& image)
 {
-    std::vector<std::uint8_t> rows;
-    rows.reserve(std::size_t(image.height) * (image.width * 3 + 1));
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.Row(y);
-        rows.push_back(kFilterSub);
-        for (int x = 0; x < image.width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const std::uint8_t left = x > 0 ? row[(x - 1) * 4 + c] : 0;
-                rows.push_back(std::uint8_t(row[x * 4 + c] - left));
-            }
-        }
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
     }
-    return rows;
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, kCompressionLevel);
+    png_write_info(png, info);
+    // The rows hold four bytes a pixel; the fourth (alpha) is left out of the file.
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.Row(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
 
 bool WritePng(const std::string& path, const SRgbaImage& image)
 {
-    const std::vector<std::uint8_t> rows = FilteredRows(image);
-    uLongf compressedSize = compressBound(uLong(rows.size()));
-    std::vector<std::uint8_t> compressed(compressedSize);
-    if (compress2(compressed.data(), &compressedSize, rows.data(), uLong(rows.size()),
-                  kCompressionLevel) != Z_OK)
-        return false;
-
-    std::vector<std::uint8_t> file(kSignature, kSignature + sizeof(kSignature));
-    std::vector<std::uint8_t> header;
-    PutBig32(header, std::uint32_t(image.width));
-    PutBig32(header, std::uint32_t(image.height));
-    header.insert(header.end(), {8, kColourTypeRgb, 0, 0, 0});  // depth, type, deflate, filters, no interlace
-    PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", compressed.data(), compressedSize);
-    PutChunk(file, "IEND", nullptr, 0);
-
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    const bool written = WriteImage(out, image);
     const bool closed = std::fclose(out) == 0;
     if (!(written && closed)) {
         std::remove(path.c_str());
