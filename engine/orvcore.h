@@ -35,7 +35,7 @@
 #include "engine/render/TextureManager.h"
 
 // Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
-// CAmbientLight, CFog
+// CAmbientLight, CFog, CScene
 #include "engine/scene/RenderContext.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/Node.h"
@@ -54,6 +54,18 @@
 #include "engine/scene/Morph.h"
 #include "engine/scene/Bone.h"
 #include "engine/scene/MeshSkeleton.h"
+
+// Scene graph: CParticle, CParticleVertex, CParticleSystem, CParticleEmitter, CRandomize, CSkyBox, CSkyDome
+#include "engine/scene/Particle.h"
+#include "engine/scene/ParticleVertex.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/Randomize.h"
+#include "engine/scene/SkyBoxVertex.h"
+#include "engine/scene/SkyBox.h"
+#include "engine/scene/SkyDomeVertex.h"
+#include "engine/scene/SkyDome.h"
+#include "engine/scene/Scene.h"
 
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"

@@ -30,9 +30,19 @@ public:
     D3DRESOURCETYPE GetType() override { return m_Desc.Type; }
     HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) override
     {
-        return m_Storage.Lock(offsetToLock, sizeToLock, data, flags);
+        const HRESULT result = m_Storage.Lock(offsetToLock, sizeToLock, data, flags);
+        if (SUCCEEDED(result))
+            this->m_Device->Record(JournalEntry{JournalEntry::BufferLock, AsInterface(),
+                                                offsetToLock, sizeToLock, flags});
+        return result;
     }
-    HRESULT Unlock() override { return m_Storage.Unlock(); }
+    HRESULT Unlock() override
+    {
+        const HRESULT result = m_Storage.Unlock();
+        if (SUCCEEDED(result))
+            this->m_Device->Record(JournalEntry{JournalEntry::BufferUnlock, AsInterface()});
+        return result;
+    }
     HRESULT GetDesc(Desc* desc) override
     {
         if (!desc)
@@ -42,6 +52,8 @@ public:
     }
 
 protected:
+    const Interface* AsInterface() const { return this; }
+
     BufferResource(Device* device, const Desc& desc)
         : Resource<Interface>(device), m_Storage(device, desc.Size), m_Desc(desc)
     {

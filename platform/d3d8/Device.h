@@ -8,6 +8,7 @@
 // the mapping of render states to GL) and DeviceUnsupported.cpp (the rest).
 #pragma once
 
+#include "platform/d3d8/DeviceJournal.h"
 #include "platform/d3d8/DeviceState.h"
 #include "platform/d3d8/GLStateCache.h"
 #include "platform/d3d8/RefCounted.h"
@@ -68,6 +69,22 @@ public:
     void CountBufferLock(DWORD flags);
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
+    // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
+    // journal belongs to the caller and must outlive the recording.
+    void SetJournal(DeviceJournal* journal) { m_Journal = journal; }
+    void Record(const JournalEntry& entry)
+    {
+        if (m_Journal)
+            m_Journal->push_back(entry);
+    }
+    // A draw entry, with a copy of the state the draw used.
+    void RecordDraw(JournalEntry entry)
+    {
+        if (!m_Journal)
+            return;
+        entry.state = std::make_shared<const DeviceState>(m_State);
+        m_Journal->push_back(std::move(entry));
+    }
 
     // ---- IUnknown ----
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -286,6 +303,7 @@ private:
     bool m_VsyncGranted = false;
     std::chrono::steady_clock::time_point m_LastPresent{};
     unsigned long long m_Draws = 0;
+    DeviceJournal* m_Journal = nullptr;
     unsigned long long m_Primitives = 0;
     unsigned long long m_BufferLocks = 0;
     unsigned long long m_DiscardLocks = 0;

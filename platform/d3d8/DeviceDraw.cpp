@@ -357,6 +357,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(startVertex), GLsizei(count));
     CountDraw(primitiveCount);
+    RecordDraw(JournalEntry{JournalEntry::Draw, stream.buffer, startVertex, primitiveCount, 0,
+                            primitiveType});
     return D3D_OK;
 }
 
@@ -383,6 +385,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, UINT, UINT,
                              reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize),
                              GLint(m_State.baseVertexIndex));
     CountDraw(primitiveCount);
+    RecordDraw(JournalEntry{JournalEntry::DrawIndexed, stream.buffer, startIndex,
+                            primitiveCount, 0, primitiveType, m_State.indices});
     return D3D_OK;
 }
 
@@ -407,6 +411,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
                  GLsizei(count));
     CountDraw(primitiveCount);
+    RecordDraw(
+        JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
 }
 
@@ -443,6 +449,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
                              reinterpret_cast<const void*>(std::uintptr_t(indexOffset)),
                              GLint(vertexStart / vertexStreamZeroStride));
     CountDraw(primitiveCount);
+    RecordDraw(
+        JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
 }
 

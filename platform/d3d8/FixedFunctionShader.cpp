@@ -148,9 +148,12 @@ void AppendLightFunctions(std::string& out, const FixedFunctionKey& key)
             out += "    float rho = dot(uLights[i].direction.xyz, toLight);\n";
             out += "    float cosTheta = uLights[i].spot.x;\n";
             out += "    float cosPhi = uLights[i].spot.y;\n";
-            out += "    if (rho <= cosPhi)\n        return;\n";
-            out += "    if (rho <= cosTheta)\n";
+            // Inside the inner cone the light is full, whatever the outer cone says (an inner
+            // cone wider than the outer one gives a hard edge at the inner cone).
+            out += "    if (rho <= cosTheta) {\n";
+            out += "        if (rho <= cosPhi)\n            return;\n";
             out += "        scale *= pow((rho - cosPhi) / (cosTheta - cosPhi), uLights[i].direction.w);\n";
+            out += "    }\n";
         }
         out += "    AddLight(i, toLight, scale, normal, eyePos);\n}\n\n";
     }

@@ -167,6 +167,35 @@ TEST_F(LightingTest, SpotConeInsideBetweenAndOutside)
     }
 }
 
+TEST_F(LightingTest, SpotInnerConeWiderThanTheOuterIsFullInsideTheInnerCone)
+{
+    // The spot factor is 1 inside the inner cone before the outer cone is looked at, so an
+    // inner cone wider than the outer one lights its whole cone with a hard edge.
+    D3DLIGHT8& light = AddLight(D3DLIGHT_SPOT);
+    light.Position = {0.0f, 0.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    light.Theta = 40.0f * kPi / 180.0f;
+    light.Phi = 5.0f * kPi / 180.0f;
+    light.Falloff = 2.0f;
+    const float cosInner = std::cos(light.Theta / 2.0f);
+    struct Case {
+        const char* name;
+        int pixel;
+    } cases[] = {{"axis", 16},
+                 {"inside the inner cone, outside the outer", 18},
+                 {"just outside the inner cone", 19},
+                 {"outside both", 24}};
+    for (const Case& c : cases) {
+        const float x = c.pixel / 16.0f - 1.0f;
+        const float distance = std::sqrt(x * x + 0.25f);
+        const float rho = 0.5f / distance;
+        const float spot = rho > cosInner ? 1.0f : 0.0f;
+        const Rgb expected = ToRgb(harness.state.material.Diffuse) * (rho * spot);
+        EXPECT_TRUE(Near(DrawNormalPoint(x, 0.0f, 0.5f, 0.0f, 0.0f, -1.0f), expected))
+            << c.name << " rho " << rho << " spot " << spot;
+    }
+}
+
 TEST_F(LightingTest, LightsAreTransformedByTheView)
 {
     // The view moves everything 1 along +z: a light given at z = -1.5 ends 2 in front of a

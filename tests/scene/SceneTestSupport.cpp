@@ -112,7 +112,7 @@ void CRecordingNode::Render(CRenderContext* context)
 
 void SceneDeviceTest::Open(int width, int height)
 {
-    TearDown();
+    Close();
     m_RenderDevice = new CRenderDevice();
     ASSERT_EQ(m_RenderDevice->Create(-1, width, height,
                                      RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8,
@@ -124,7 +124,7 @@ void SceneDeviceTest::Open(int width, int height)
     m_Height = height;
 }
 
-void SceneDeviceTest::TearDown()
+void SceneDeviceTest::Close()
 {
     if (m_RenderDevice)
         m_RenderDevice->Release();

@@ -108,10 +108,11 @@ private:
 class SceneDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open(64, 48)); }
-    void TearDown() override;
+    void TearDown() override { Close(); }
 
     // Closes the device there is and opens one of that size.
     void Open(int width, int height);
+    void Close();
 
     DWORD RenderState(D3DRENDERSTATETYPE state);
     float FloatRenderState(D3DRENDERSTATETYPE state);
