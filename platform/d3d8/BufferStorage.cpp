@@ -51,6 +51,7 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
             m_Discard = true;
     }
     ++m_LockCount;
+    m_Device->CountBufferLock(flags);
     *data = m_Bytes.data() + offset;
     return D3D_OK;
 }

@@ -270,6 +270,14 @@ void Device::ForgetVertexBuffer(GLuint buffer)
         m_LayoutBuffer = ~0u;
 }
 
+void Device::CountBufferLock(DWORD flags)
+{
+    ++m_BufferLocks;
+    m_DiscardLocks += (flags & D3DLOCK_DISCARD) ? 1 : 0;
+    m_NoOverwriteLocks += (flags & D3DLOCK_NOOVERWRITE) ? 1 : 0;
+    m_ReadOnlyLocks += (flags & D3DLOCK_READONLY) ? 1 : 0;
+}
+
 DeviceStatistics Device::Statistics() const
 {
     DeviceStatistics statistics{};
@@ -277,6 +285,11 @@ DeviceStatistics Device::Statistics() const
     statistics.draws = m_Draws;
     statistics.uniformUploads = m_Ffp ? m_Ffp->Uniforms().UploadCount() : 0;
     statistics.programs = m_Ffp ? m_Ffp->ProgramCount() : 0;
+    statistics.primitives = m_Primitives;
+    statistics.bufferLocks = m_BufferLocks;
+    statistics.discardLocks = m_DiscardLocks;
+    statistics.noOverwriteLocks = m_NoOverwriteLocks;
+    statistics.readOnlyLocks = m_ReadOnlyLocks;
     return statistics;
 }
 

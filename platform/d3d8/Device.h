@@ -38,6 +38,13 @@ struct DeviceStatistics {
     unsigned long long draws;    // Draw* calls that reached GL
     unsigned long long uniformUploads; // sections uploaded by the fixed-function uniforms
     unsigned long long programs; // fixed-function programs built so far
+    unsigned long long primitives; // primitives of the Draw* calls that reached GL
+    // Successful Lock calls of the device's vertex and index buffers, and those among them
+    // that carried D3DLOCK_DISCARD, D3DLOCK_NOOVERWRITE or D3DLOCK_READONLY.
+    unsigned long long bufferLocks;
+    unsigned long long discardLocks;
+    unsigned long long noOverwriteLocks;
+    unsigned long long readOnlyLocks;
 };
 
 class Device final : public RefCounted<IDirect3DDevice8> {
@@ -58,6 +65,8 @@ public:
     void ReleaseChild() { ReleaseInternalRef(); }
     // Vertex buffers report their deletion so the attribute cache does not reuse a stale name.
     void ForgetVertexBuffer(GLuint buffer);
+    // A buffer of this device was locked with these flags.
+    void CountBufferLock(DWORD flags);
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
     // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
@@ -236,7 +245,7 @@ private:
     void ApplyVertexAttributes(GLuint buffer, UINT stride);
     void ApplyTextures(unsigned int sampledStages);
     void ApplySampler(int stage);
-    void CountDraw();
+    void CountDraw(UINT primitives);
 
     // Present (Device.cpp).
     void CopyBackBufferToFront();
@@ -295,6 +304,11 @@ private:
     std::chrono::steady_clock::time_point m_LastPresent{};
     unsigned long long m_Draws = 0;
     DeviceJournal* m_Journal = nullptr;
+    unsigned long long m_Primitives = 0;
+    unsigned long long m_BufferLocks = 0;
+    unsigned long long m_DiscardLocks = 0;
+    unsigned long long m_NoOverwriteLocks = 0;
+    unsigned long long m_ReadOnlyLocks = 0;
 
     friend class StateBlock;
 };

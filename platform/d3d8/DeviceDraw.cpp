@@ -331,10 +331,11 @@ bool Device::PrepareDraw(D3DPRIMITIVETYPE primitive, GLuint vertexBuffer, UINT s
     return true;
 }
 
-void Device::CountDraw()
+void Device::CountDraw(UINT primitives)
 {
     m_Cache.Count();
     ++m_Draws;
+    m_Primitives += primitives;
 }
 
 // ---- Draw calls -------------------------------------------------------------------------
@@ -355,7 +356,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
     if (!PrepareDraw(primitiveType, storage.GLName(), stream.stride))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(startVertex), GLsizei(count));
-    CountDraw();
+    CountDraw(primitiveCount);
     RecordDraw(JournalEntry{JournalEntry::Draw, stream.buffer, startVertex, primitiveCount, 0,
                             primitiveType});
     return D3D_OK;
@@ -383,7 +384,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, UINT, UINT,
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize),
                              GLint(m_State.baseVertexIndex));
-    CountDraw();
+    CountDraw(primitiveCount);
     RecordDraw(JournalEntry{JournalEntry::DrawIndexed, stream.buffer, startIndex,
                             primitiveCount, 0, primitiveType, m_State.indices});
     return D3D_OK;
@@ -409,7 +410,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
                  GLsizei(count));
-    CountDraw();
+    CountDraw(primitiveCount);
     RecordDraw(
         JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
@@ -447,7 +448,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(std::uintptr_t(indexOffset)),
                              GLint(vertexStart / vertexStreamZeroStride));
-    CountDraw();
+    CountDraw(primitiveCount);
     RecordDraw(
         JournalEntry{JournalEntry::DrawUser, nullptr, 0, primitiveCount, 0, primitiveType});
     return D3D_OK;
