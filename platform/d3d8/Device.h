@@ -242,6 +242,7 @@ private:
     bool PrepareDraw(D3DPRIMITIVETYPE primitive, GLuint vertexBuffer, UINT stride);
     void ApplyTarget();
     void ApplyRasterState();
+    void ApplyViewport(bool pointList);
     void ApplyVertexAttributes(GLuint buffer, UINT stride);
     void ApplyTextures(unsigned int sampledStages);
     void ApplySampler(int stage);

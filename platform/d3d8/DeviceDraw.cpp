@@ -152,12 +152,7 @@ void Device::ApplyTarget()
 void Device::ApplyRasterState()
 {
     const DWORD* rs = m_State.renderStates;
-    const D3DVIEWPORT8& viewport = m_State.viewport;
-    // Row 0 of the target is its top row, so the D3D viewport goes to GL as it is.
-    m_Cache.Viewport(GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width),
-                     GLsizei(viewport.Height));
-    m_Cache.DepthRange(viewport.MinZ, viewport.MaxZ);
-    m_Cache.Scissor(false, 0, 0, 0, 0);
+    m_Cache.DepthRange(m_State.viewport.MinZ, m_State.viewport.MaxZ);
 
     DWORD source = rs[D3DRS_SRCBLEND];
     DWORD destination = rs[D3DRS_DESTBLEND];
@@ -203,6 +198,21 @@ void Device::ApplyRasterState()
     m_Cache.ColorMask(mask & D3DCOLORWRITEENABLE_RED, mask & D3DCOLORWRITEENABLE_GREEN,
                       mask & D3DCOLORWRITEENABLE_BLUE, mask & D3DCOLORWRITEENABLE_ALPHA);
     m_RasterDirty = false;
+}
+
+// Row 0 of the target is its top row, so the D3D viewport goes to GL as it is; point lists
+// get the widened viewport of FfpViewport, scissored to the D3D one. Set for every draw (the
+// cache sends only changes), since the primitive type decides it.
+void Device::ApplyViewport(bool pointList)
+{
+    const D3DVIEWPORT8& viewport = m_State.viewport;
+    const FfpViewportRect rect = FfpViewport(viewport, pointList);
+    m_Cache.Viewport(rect.x, rect.y, rect.width, rect.height);
+    if (pointList)
+        m_Cache.Scissor(true, GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width),
+                        GLsizei(viewport.Height));
+    else
+        m_Cache.Scissor(false, 0, 0, 0, 0);
 }
 
 // The attribute layout of the FVF in buffer: position, blend weights, normal, point size,
@@ -322,6 +332,7 @@ bool Device::PrepareDraw(D3DPRIMITIVETYPE primitive, GLuint vertexBuffer, UINT s
         ApplyTarget();
     if (m_RasterDirty)
         ApplyRasterState();
+    ApplyViewport(primitive == D3DPT_POINTLIST);
     ApplyVertexAttributes(vertexBuffer, stride);
     const Surface* target = AsSurface(m_State.renderTarget);
     const FixedFunctionProgram& program =

@@ -1,7 +1,6 @@
 #include "tests/scene/FxTestSupport.h"
 
 #include "platform/d3d8/Device.h"
-#include "tests/support/DisplayEnvironment.h"
 #include "tests/support/HeadlessDeviceTest.h"
 #include "tests/support/PngImage.h"
 
@@ -11,9 +10,6 @@
 namespace FxTest {
 
 namespace {
-
-// The scene tests render headless whatever display the environment has.
-const bool g_Headless = (OrvaneTest::UseNoDisplay(), true);
 
 OrvaneD3d8::Device* Internal(IDirect3DDevice8* device)
 {
