@@ -29,8 +29,19 @@ std::shared_ptr<CWindow> FindWindow(HWND window)
     return found;
 }
 
+// SDL loads its GL library with the first GL window and unloads it with the last, and with it
+// the GL driver: each reload costs tens of milliseconds and leaks what the driver allocates
+// once. One load of our own, taken with the first window, keeps the library for the process.
+void HoldSdlGlLibrary()
+{
+    static bool held = false;
+    if (!held)
+        held = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 bool CreateSdlWindow(CWindow& window)
 {
+    HoldSdlGlLibrary();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     bool decorated = (window.m_Style & WS_CAPTION) == WS_CAPTION || (window.m_Style & WS_THICKFRAME);
     if (!decorated)
