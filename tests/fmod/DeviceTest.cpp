@@ -57,6 +57,8 @@ struct OutputCase {
     int expectOutput;      // FSOUND_GetOutput after Init: a device (ALSA) or the silent output
 };
 
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
 class OutputKindTest : public RealTimeOutputTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(OutputKindTest, TimeRunsInRealTimeAndStopsWhilePaused)

@@ -25,6 +25,8 @@ struct FlagCase {
     UINT backBufferCount; // as the device holds them
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
+
 // The platform's adapter shows X8R8G8B8 on the desktop and offers X8R8G8B8 and R5G6B5 modes;
 // every depth format passes CheckDeviceFormat.
 const FlagCase kFlagCases[] = {
@@ -129,6 +131,8 @@ struct PresentCase {
     UINT backBufferCount;
     UINT interval;
 };
+
+void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
 
 const PresentCase kPresentCases[] = {
     {"Windowed", 0x2, TRUE, 0, 0},
@@ -241,6 +245,8 @@ struct ModeCase {
     D3DFORMAT expected;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
 const ModeCase kModeCases[] = {
     {"X8R8G8B8AmongOthers", {D3DFMT_R5G6B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5},
      D3DFMT_X8R8G8B8},
@@ -271,6 +277,8 @@ struct DepthCase {
     D3DFORMAT expected;
     std::vector<D3DFORMAT> asked;
 };
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
 
 const DepthCase kDepthCases[] = {
     {"D24S8First", {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D32, D3DFMT_D24S8}, D3DFMT_D24S8,
@@ -348,6 +356,8 @@ struct WindowCase {
     const char* title;
     bool caption;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 const WindowCase kWindowCases[] = {
     {"WindowedWithTitle", 0x2, "Demo", true},
