@@ -9,6 +9,10 @@ namespace OrvaneTest {
 // ../shared/corpus of the checkout, or an empty path when it is absent (tests then skip).
 std::filesystem::path CorpusDir();
 
+// The most memory the process has had resident so far, in bytes: a call that must not
+// allocate much leaves it nearly where it was.
+long long PeakResidentBytes();
+
 // A fresh empty directory for one test, removed when the object goes.
 class TempDir {
 public:
