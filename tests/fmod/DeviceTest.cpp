@@ -16,20 +16,6 @@ namespace {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Polls until the condition holds or the deadline passes (a loaded machine may be slow, never
-// wrong); true when it held.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds deadline = std::chrono::seconds(10))
-{
-    auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
 class RealTimeOutputTest : public ::testing::Test {
 protected:
     void TearDown() override
