@@ -28,6 +28,8 @@ struct ObjectFacts {
     int assimpFaces;      // triangles after assimp's triangulation
 };
 
+void PrintTo(const ObjectFacts& c, std::ostream* out) { *out << c.path; }
+
 // From facts/lightwave.json.
 const ObjectFacts OBJECTS[] = {
     {"LWO/LWO2/MappingModes/earth_cylindrical_x.lwo", 1, {{0, -1, 266, 288}}, 1, "Default", 1, 0, 0, 1, 0, 528},

@@ -129,6 +129,8 @@ struct SRoundTrip {
     bool unarReads;        // unar knows only the RAR marker
 };
 
+void PrintTo(const SRoundTrip& c, std::ostream* out) { *out << c.name; }
+
 const SRoundTrip ROUND_TRIPS[] = {
     {"Default", {}, nullptr, true, true},
     {"Stored", {"-m0"}, nullptr, false, true},
