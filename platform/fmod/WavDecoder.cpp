@@ -1,8 +1,11 @@
 #include "platform/fmod/WavDecoder.h"
 
+#include "platform/riff/RiffWalker.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace OrvaneFmod {
 
@@ -43,10 +46,24 @@ int BytesPerSample(int format)
     }
 }
 
+bool IsRiff(const std::vector<unsigned char>& bytes)
+{
+    static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64"};
+    return bytes.size() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
+        return std::memcmp(bytes.data(), magic, 4) == 0;
+    });
+}
+
 } // namespace
 
-std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes)
+std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes, std::string& error)
 {
+    if (IsRiff(bytes)) {
+        OrvaneRiff::SWaveLayout layout;
+        if (!OrvaneRiff::CRiffWalker::Walk(bytes.data(), bytes.size(), layout, error))
+            return nullptr;
+        bytes = OrvaneRiff::CRiffWalker::Rebuild(bytes.data(), layout);
+    }
     std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(bytes)));
     if (!decoder->Start())
         return nullptr;
