@@ -231,11 +231,8 @@ bool CRiffWalker::Walk(const std::uint8_t* bytes, std::size_t size, SWaveLayout&
     layout.bigEndian = kind == EKind::Rifx;
     if (!CWalk(bytes, size, kind, layout).Run(error))
         return false;
-    // Whole blocks only: a decoder given a partial frame at the end reads its pad byte as sound.
-    if (layout.blockAlign > 0)
-        layout.dataSize -= layout.dataSize % layout.blockAlign;
     if (layout.dataSize == 0) {
-        error = "the \"data\" chunk holds no whole block of samples";
+        error = "the \"data\" chunk holds no samples";
         return false;
     }
     if (RebuiltRiffSize(layout) > kMaxRiffSize) {

@@ -16,7 +16,7 @@ struct SWaveLayout {
     std::size_t formatBegin = 0; // body of the "fmt " chunk
     std::size_t formatSize = 0;
     std::size_t dataBegin = 0;   // body of the "data" chunk
-    std::size_t dataSize = 0;    // whole blocks of the bytes that exist, at most the declared size
+    std::size_t dataSize = 0;    // the bytes that exist, at most the declared size
     bool dataCut = false;        // the "data" chunk declares more bytes than the file holds
     std::uint16_t formatTag = 0; // as written (0xFFFE for WAVE_FORMAT_EXTENSIBLE)
     std::uint16_t channels = 0;

@@ -35,6 +35,8 @@ std::vector<SHostileCase> HostileCases()
     const std::string ds64 = kLe.Chunk("ds64", kLe.U64(0) + kLe.U64(samples.size()) + kLe.U64(kFrames) + kLe.U32(0));
     // The reported file's "LIST" chunk, on which libsndfile loops wherever it stands.
     const std::string reportedList = ListPastTheEndFile().substr(36);
+    std::string oddBlockAlign = kLe.Format(2, 44100, 16);
+    oddBlockAlign.replace(12, 2, kLe.U16(3)); // libsndfile frames PCM by channels and bits
     return {
         {"ReportedFile", ListPastTheEndFile(), 0},
         {"ReportedListBeforeData", kLe.File(fmt + reportedList + data), 0},
@@ -52,6 +54,7 @@ std::vector<SHostileCase> HostileCases()
         {"RiffSizeTooLarge", kLe.File(fmt + data, nullptr, 0xFFFFFFFF), kFrames},
         {"OddChunkWithoutItsPadByte", kLe.File(kLe.Chunk("LIST", "INFOabc", {}, false) + fmt + data), kFrames},
         {"FormatAfterData", kLe.File(data + fmt), kFrames},
+        {"BlockAlignWrong", kLe.File(kLe.Chunk("fmt ", oddBlockAlign) + kLe.Chunk("data", samples.substr(0, 1000 * 4), 0x7FFFFFFF)), 1000},
         {"Extensible", kLe.File(kLe.Chunk("fmt ", kLe.ExtensibleFormat(2, 44100, 16)) + data), kFrames},
         {"Rifx", kBe.File(StereoFormat(kBe) + PatternData(kBe)), kFrames},
         {"Rf64", kLe.File(ds64 + fmt + kLe.Chunk("data", samples, 0xFFFFFFFF), "RF64", 0xFFFFFFFF), kFrames},

@@ -54,7 +54,7 @@ std::vector<SWalkCase> WalkCases()
         {"UnknownPastTheEndBeforeData", kLe.File(fmt + kLe.Chunk("junk", "abcd", 0xFFFFFFFF) + data), "no \"data\" chunk; the \"junk\" chunk", 0, false},
         {"ListPastTheEndAfterData", kLe.File(fmt + data + kLe.Chunk("LIST", "INFO", 0x7FFFFFF0)), nullptr, 20, false},
         {"CutData", kLe.File(fmt + kLe.Chunk("data", TenFrames(), 1000000)), nullptr, 20, true},
-        {"CutDataMidFrame", cutOdd, nullptr, 18, true},
+        {"CutDataMidFrame", cutOdd, nullptr, 19, true},
         {"RiffSizeTooLarge", kLe.File(fmt + data, nullptr, 0x7FFFFFFF), nullptr, 20, false},
         {"RiffSizeTooSmall", kLe.File(fmt + data, nullptr, 4), nullptr, 20, false},
         {"TrailingBytesAfterTheFile", plain + std::string(13, '\xFF'), nullptr, 20, false},
@@ -63,7 +63,7 @@ std::vector<SWalkCase> WalkCases()
         {"FormatAfterData", kLe.File(data + fmt), nullptr, 20, false},
         {"NoFormat", kLe.File(kLe.Chunk("fact", kLe.U32(10)) + data), "no \"fmt \" chunk", 0, false},
         {"NoData", kLe.File(fmt + kLe.Chunk("fact", kLe.U32(10))), "no \"data\" chunk", 0, false},
-        {"EmptyData", kLe.File(fmt + kLe.Chunk("data", "")), "holds no whole block", 0, false},
+        {"EmptyData", kLe.File(fmt + kLe.Chunk("data", "")), "holds no samples", 0, false},
         {"FormatTooShort", kLe.File(kLe.Chunk("fmt ", kLe.Format(1, 8000, 16).substr(0, 14)) + data), "fewer than 16", 0, false},
         {"ExtensibleFormatTooShort", kLe.File(kLe.Chunk("fmt ", kLe.Format(2, 8000, 16, 0xFFFE, kLe.U16(0))) + data), "fewer than 40", 0, false},
         {"Extensible", kLe.File(kLe.Chunk("fmt ", kLe.ExtensibleFormat(1, 8000, 16)) + data), nullptr, 20, false},
@@ -156,7 +156,7 @@ TEST(RiffWalk, ReadsRifxFormatFieldsBigEndian)
 }
 
 // Every prefix of a file with chunks before its samples: the walk never vouches for a byte past
-// the end, and it vouches for every whole frame the prefix holds.
+// the end, and it vouches for every byte of samples that the prefix holds.
 TEST(RiffWalk, EveryCutOfAFileWalksWithinItsBytes)
 {
     const std::string file =
@@ -166,10 +166,10 @@ TEST(RiffWalk, EveryCutOfAFileWalksWithinItsBytes)
         SWaveLayout layout;
         std::string error;
         bool walked = CRiffWalker::Walk(reinterpret_cast<const std::uint8_t*>(file.data()), size, layout, error);
-        EXPECT_EQ(walked, size >= dataBegin + 2) << "cut at " << size << ": " << error;
+        EXPECT_EQ(walked, size > dataBegin) << "cut at " << size << ": " << error;
         if (walked) {
             EXPECT_EQ(layout.dataBegin, dataBegin);
-            EXPECT_EQ(layout.dataSize, (size - dataBegin) & ~std::size_t(1)) << "whole frames";
+            EXPECT_EQ(layout.dataSize, size - dataBegin);
             EXPECT_EQ(layout.dataCut, size < file.size());
         }
     }
