@@ -15,6 +15,10 @@ namespace {
 constexpr int kReadFrames = 1024;
 constexpr int kMaxChannels = 64;
 constexpr int kMaxRate = 768000;
+// Longer than any file held in memory plays. libsndfile reports SF_COUNT_MAX frames for a stream
+// of unknown length (a FLAC file that leaves its sample count 0), and lengths in milliseconds and
+// bytes are computed from the frames.
+constexpr sf_count_t kMaxFrames = sf_count_t(1) << 40;
 
 CMemoryFile& FileOf(void* user) { return *static_cast<CMemoryFile*>(user); }
 
@@ -87,7 +91,7 @@ bool CWavDecoder::Start()
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
         return false;
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
-        info.samplerate > kMaxRate || info.frames <= 0)
+        info.samplerate > kMaxRate || info.frames <= 0 || info.frames > kMaxFrames)
         return false;
     sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     m_Rate = info.samplerate;

@@ -1,5 +1,5 @@
-// WAV streams from damaged and hostile files: the open returns (libsndfile alone loops for good
-// on some of them), refusing the file or playing the samples that it holds.
+// Streams from damaged and hostile files: the open returns (libsndfile alone loops for good on
+// some WAV files), refusing the file or playing the samples that it holds.
 #include "tests/fmod/OfflineSoundTest.h"
 #include "tests/fmod/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -86,9 +86,9 @@ TEST_P(HostileWavTest, OpenReturnsWithTheSoundTheFileHoldsOrFails)
 INSTANTIATE_TEST_SUITE_P(Files, HostileWavTest, ::testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using WavRefusalTest = OfflineSoundTest;
+using StreamRefusalTest = OfflineSoundTest;
 
-TEST_F(WavRefusalTest, RefusedFileIsNamedWithTheReason)
+TEST_F(StreamRefusalTest, RefusedWavFileIsNamedWithTheReason)
 {
     TempDir dir;
     dir.WriteFile("hang.wav", ListPastTheEndFile());
@@ -100,6 +100,25 @@ TEST_F(WavRefusalTest, RefusedFileIsNamedWithTheReason)
     EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
     EXPECT_EQ(message, "fmod: \"" + path + "\" is no WAV file to play: no \"fmt \" chunk; the \"LIST\" chunk at byte 36 "
                        "declares 855631615 bytes where the file holds 71\n");
+}
+
+// A FLAC file whose STREAMINFO leaves the sample count 0 ("unknown"): libsndfile reports the
+// largest frame count there is, which no length in milliseconds or bytes can hold.
+std::string FlacOfUnknownLength()
+{
+    std::string info = CRiffBuilder(true).U16(4096) + CRiffBuilder(true).U16(4096) + std::string(6, '\0');
+    // 44100 Hz (20 bits), 2 channels (3 bits: 1), 16 bits (5 bits: 15), 0 samples (36 bits).
+    const std::uint64_t packed = (std::uint64_t(44100) << 44) | (std::uint64_t(1) << 41) | (std::uint64_t(15) << 36);
+    info += CRiffBuilder(true).U64(packed) + std::string(16, '\0'); // and an MD5 of zeros
+    return "fLaC" + std::string("\x80\0\0\x22", 4) + info;
+}
+
+TEST_F(StreamRefusalTest, StreamOfUnknownLengthIsRefused)
+{
+    const std::string flac = FlacOfUnknownLength();
+    ASSERT_EQ(flac.size(), 42u);
+    EXPECT_EQ(OpenFromMemory(flac, FSOUND_LOOP_OFF), nullptr);
+    EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
 }
 
 } // namespace
