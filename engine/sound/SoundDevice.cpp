@@ -7,6 +7,7 @@
 #include "engine/sound/SoundMp3.h"
 #include "engine/sound/SoundWav.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -123,8 +124,8 @@ CSound* CSoundDevice::Load(const char* name)
         sound = CreateWav();
     else
         sound = CreateMod();
-    if (sound != nullptr)
-        sound->Load(name);
+    if (sound != nullptr && !sound->Load(name))
+        std::fprintf(stderr, "Orvane: the music file \"%s\" does not load\n", name);
     return sound;
 }
 

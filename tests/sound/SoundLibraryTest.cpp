@@ -134,6 +134,19 @@ TEST_F(SoundLibraryTest, DataTheLibraryRejectsLeavesTheSoundEmpty)
     }
 }
 
+TEST_F(SoundLibraryTest, WavFileOnWhichLibsndfileLoopsLoadsNothingAndIsNamed)
+{
+    m_Dir.WriteFile("hang.wav", ListPastTheEndFile());
+    ::testing::internal::CaptureStderr();
+    m_Sound = m_Device->Load("hang.wav");
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(m_Sound, nullptr);
+    EXPECT_FALSE(m_Sound->Play());
+    EXPECT_EQ(messages, "fmod: the stream from memory is no WAV file to play: no \"fmt \" chunk; the \"LIST\" chunk at "
+                        "byte 36 declares 855631615 bytes where the file holds 71\n"
+                        "Orvane: the music file \"hang.wav\" does not load\n");
+}
+
 TEST_F(SoundLibraryTest, ModuleKeepsItsPositionWhenSeeked)
 {
     std::filesystem::path corpus = CorpusDir();
