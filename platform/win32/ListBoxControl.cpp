@@ -137,6 +137,8 @@ LRESULT CListBoxControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return LB_ERR;
         m_Items.SetData(static_cast<int>(index), lParam);
         return LB_OKAY;
+    case LB_GETITEMHEIGHT:
+        return LineHeight();
     case LB_GETTOPINDEX:
         return m_Items.Top();
     case LB_SETTOPINDEX:
