@@ -97,8 +97,11 @@ LRESULT CComboBoxControl::OnKey(WPARAM key)
         return 0;
     default:
         if (HasEdit()) {
+            std::size_t anchor = m_Editor.Anchor();
+            std::size_t caret = m_Editor.Caret();
             m_Editor.Move(Text(), static_cast<int>(key), GetKeyState(VK_SHIFT) < 0);
-            Changed();
+            if (anchor != m_Editor.Anchor() || caret != m_Editor.Caret())
+                Changed();
         }
         return 0;
     }
@@ -119,8 +122,11 @@ LRESULT CComboBoxControl::OnChar(WPARAM character)
         style |= ES_UPPERCASE;
     if (Style() & CBS_LOWERCASE)
         style |= ES_LOWERCASE;
+    std::size_t anchor = m_Editor.Anchor();
+    std::size_t caret = m_Editor.Caret();
     bool edited = m_Editor.Type(MutableText(), typed, style, nullptr);
-    Changed();
+    if (edited || anchor != m_Editor.Anchor() || caret != m_Editor.Caret())
+        Changed();
     if (edited)
         ReportEdit();
     return 0;

@@ -29,6 +29,11 @@ void CEditControl::SetSelectionFromUser(std::size_t anchor, std::size_t caret)
     ChangedByDrawing();
 }
 
+bool CEditControl::MovedSince(const CTextEditor& before) const
+{
+    return before.Anchor() != m_Editor.Anchor() || before.Caret() != m_Editor.Caret();
+}
+
 LRESULT CEditControl::GetSelection(WPARAM wParam, LPARAM lParam) const
 {
     DWORD start = static_cast<DWORD>(m_Editor.Start());
@@ -45,8 +50,10 @@ LRESULT CEditControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CHAR: {
         bool full = false;
+        CTextEditor before = m_Editor;
         bool edited = m_Editor.Type(MutableText(), static_cast<char>(wParam), Style(), &full);
-        Changed(); // the selection may have moved even without an edit
+        if (edited || MovedSince(before))
+            Changed();
         if (edited)
             Report(full);
         else if (full)
@@ -60,8 +67,11 @@ LRESULT CEditControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 Report(false);
             }
         } else {
+            // Keys that move nothing (Shift itself, for one) leave the box as it is.
+            CTextEditor before = m_Editor;
             m_Editor.Move(Text(), static_cast<int>(wParam), GetKeyState(VK_SHIFT) < 0);
-            Changed();
+            if (MovedSince(before))
+                Changed();
         }
         return 0;
     case WM_SETTEXT:
@@ -107,11 +117,9 @@ LRESULT CEditControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetFocus(Handle());
         return 0;
     case WM_SETFOCUS:
-        Changed();
         Notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        Changed();
         Notify(EN_KILLFOCUS);
         return 0;
     default:

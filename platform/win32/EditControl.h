@@ -25,6 +25,7 @@ public:
 
 private:
     void Report(bool full);
+    bool MovedSince(const CTextEditor& before) const;
     LRESULT GetSelection(WPARAM wParam, LPARAM lParam) const;
 
     CTextEditor m_Editor;
