@@ -83,7 +83,7 @@ void SetStyle(ImGuiStyle& style)
     colours[ImGuiCol_HeaderHovered] = Colour(229, 243, 255);
     colours[ImGuiCol_HeaderActive] = Colour(0, 120, 215);
     colours[ImGuiCol_CheckMark] = Colour(0, 0, 0);
-    colours[ImGuiCol_ScrollbarBg] = Colour(240, 240, 240);
+    colours[ImGuiCol_ScrollbarBg] = Colour(231, 231, 231);
     colours[ImGuiCol_ScrollbarGrab] = Colour(205, 205, 205);
     colours[ImGuiCol_ScrollbarGrabHovered] = Colour(166, 166, 166);
     colours[ImGuiCol_ScrollbarGrabActive] = Colour(96, 96, 96);

@@ -658,11 +658,11 @@ void CDialogGui::DrawScrollBar(CScrollBarControl& bar, View& view, float x, floa
     }
     ImGui::PopButtonRepeat();
     ImU32 arrowColour = range > 0 ? Faded(IM_COL32(96, 96, 96, 255)) : Faded(IM_COL32(191, 191, 191, 255));
-    float mark = ImGui::GetFontSize() * 0.6f;
+    float mark = ImGui::GetFontSize() * 0.7f;
     ImVec2 first = point((arrow - mark) / 2, (thickness - mark) / 2);
     ImVec2 last = point(length - arrow + (arrow - mark) / 2, (thickness - mark) / 2);
-    ImGui::RenderArrow(draw, first, arrowColour, vertical ? ImGuiDir_Up : ImGuiDir_Left, 0.6f);
-    ImGui::RenderArrow(draw, last, arrowColour, vertical ? ImGuiDir_Down : ImGuiDir_Right, 0.6f);
+    ImGui::RenderArrow(draw, first, arrowColour, vertical ? ImGuiDir_Up : ImGuiDir_Left, 0.7f);
+    ImGui::RenderArrow(draw, last, arrowColour, vertical ? ImGuiDir_Down : ImGuiDir_Right, 0.7f);
     if (range <= 0 || thumb < 1.0f)
         return;
 
