@@ -87,6 +87,11 @@ LRESULT CControl::DefaultHandle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         Changed();
         return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        // System keys (Alt+F4 among them) are the dialog's, not the control's.
+        return SendMessageA(GetParent(m_Handle), message, wParam, lParam);
     default:
         return DefWindowProcA(m_Handle, message, wParam, lParam);
     }

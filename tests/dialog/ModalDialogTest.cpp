@@ -136,6 +136,19 @@ TEST_F(ModalDialogTest, TheCloseBoxEndsItWithZero)
     EXPECT_FALSE(m_Dialog.Received(IDCANCEL, BN_CLICKED)) << "the dialog ended before the Cancel the close box posts";
 }
 
+TEST_F(ModalDialogTest, AltF4InAControlClosesTheDialogNotTheControl)
+{
+    bool editLeft = false;
+    m_Dialog.m_Script = [&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        if (message == WM_INITDIALOG)
+            Post(GetDlgItem(dialog, OrvaneTest::kEditId), WM_SYSKEYDOWN, VK_F4, LPARAM(KF_ALTDOWN) << 16);
+        else if (message == WM_CLOSE)
+            editLeft = IsWindow(GetDlgItem(dialog, OrvaneTest::kEditId));
+    };
+    EXPECT_EQ(m_Dialog.DoModal(), 0);
+    EXPECT_TRUE(editLeft);
+}
+
 TEST_F(ModalDialogTest, AClosedPlainDialogEndsWithZeroToo)
 {
     // CDialog itself, not a derived dialog: only WM_CLOSE ends it.
