@@ -33,6 +33,9 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/Point.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Dialog.h"
 
 // Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
 // CAmbientLight, CFog, CScene
