@@ -444,4 +444,96 @@ TEST_F(LitSceneRender, FogHidesTheFarPatchAndLightingOffDropsTheShading)
     EXPECT_NE(unlit[nearPixel], lit[nearPixel]);
 }
 
+// A spot light straight above a finely divided white plane: its cone angle is sent as the inner
+// cone with a 5-degree outer cone, so the lit patch is a disc of the inner cone's half-angle
+// with a hard edge.
+class SpotRender : public SceneDeviceTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open(kWidth, kHeight)); }
+    void TearDown() override
+    {
+        scene.Reset();
+        SceneDeviceTest::TearDown();
+    }
+    Owned<CScene> scene{new CScene()};
+};
+
+TEST_F(SpotRender, LightsADiscOfTheInnerConeWithAHardEdge)
+{
+    auto* camera = new CCamera();
+    D3DXVECTOR3 eye = kCameraPosition;
+    camera->SetPosition(&eye);
+    camera->SetFieldOfView(kFieldOfView);
+    camera->SetAspectRatio(float(kWidth) / kHeight);
+    scene->AddCamera(camera);
+    scene->AddRootNode(camera);
+    camera->Release();
+
+    auto* spot = new CLight();
+    spot->SetLightType(D3DLIGHT_SPOT);
+    D3DXVECTOR3 above(0, 0, -5);  // 5 in front of the plane, pointing along +z at it
+    spot->SetPosition(&above);
+    spot->SetInnerConeAngle(40);
+    spot->SetOuterConeAngle(60);  // kept, not sent
+    scene->AddLight(spot);
+    scene->AddRootNode(spot);
+    spot->Release();
+    scene->EnableLighting(1);
+
+    constexpr int cells = 48;
+    std::vector<CVertex> vertices;
+    std::vector<WORD> indices;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            CVertex v{};
+            v.m_Position = {-6.0f + 12.0f * i / cells, -6.0f + 12.0f * j / cells, 0};
+            v.m_Normal = {0, 0, -1};
+            v.m_Diffuse = 0xFFFFFFFF;
+            vertices.push_back(v);
+        }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const WORD a = WORD(j * (cells + 1) + i), b = WORD(a + 1), c = WORD(a + cells + 1),
+                       d = WORD(c + 1);
+            indices.insert(indices.end(), {c, d, b, c, b, a});
+        }
+    auto* material = new CMaterial();
+    material->EnableVertexMaterialColor(1);
+    auto* mesh = new CMesh();
+    ASSERT_TRUE(mesh->Create(int(vertices.size())));
+    BYTE* data = nullptr;
+    ASSERT_EQ(mesh->GetVertexBuffer()->Lock(0, 0, &data, 0), D3D_OK);
+    std::copy(vertices.begin(), vertices.end(), reinterpret_cast<CVertex*>(data));
+    mesh->GetVertexBuffer()->Unlock();
+    auto* group = new CMaterialGroup();
+    ASSERT_TRUE(group->Create(int(indices.size())));
+    ASSERT_EQ(group->GetIndexBuffer()->Lock(0, 0, &data, 0), D3D_OK);
+    std::copy(indices.begin(), indices.end(), reinterpret_cast<WORD*>(data));
+    group->GetIndexBuffer()->Unlock();
+    group->SetVertexBuffer(mesh->GetVertexBuffer());
+    group->SetMaterial(material);
+    mesh->AddMaterialGroup(group);
+    group->Release();
+    material->Release();
+    scene->AddMesh(mesh);
+    scene->AddRootNode(mesh);
+    mesh->Release();
+
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    CRenderContext context(0, 0.0f, 0.0f);
+    scene->Render(&context, nullptr);
+    Save("spot_disc");
+
+    // The plane at distance 10: a point (x, 0, 0) lands at column 80 + x / (10 tan 30 deg x 4/3) x 80.
+    const float halfWidth = 10.0f * std::tan(kFieldOfView / 2) * kWidth / kHeight;
+    auto columnOf = [&](float x) { return int(std::lround(kWidth / 2 + x / halfWidth * kWidth / 2)); };
+    const std::vector<D3DCOLOR> pixels = Target();
+    auto red = [&](float x) { return int((pixels[(kHeight / 2) * kWidth + columnOf(x)] >> 16) & 0xFF); };
+    // The disc's radius is 5 tan 20 deg = 1.82.
+    EXPECT_GT(red(0.0f), 250) << "on the axis";
+    EXPECT_GT(red(1.2f), 250) << "13.5 degrees off the axis: inside the inner cone, far outside the 5-degree outer one";
+    EXPECT_LT(red(2.6f), 5) << "27.5 degrees off the axis: outside";
+    EXPECT_LT(red(-2.6f), 5);
+}
+
 } // namespace
