@@ -327,6 +327,11 @@ TEST_F(SceneImport, ParentsAndTargetsLinkByItemIdAndTheRestAreRoots)
         roots.insert(s->GetRootNode(i));
     EXPECT_EQ(roots, expectedRoots);
     EXPECT_EQ(s->GetRootNodeCount(), int(expectedRoots.size()));
+
+    // The mesh holds its skeleton, the skeleton its bones and the root bone its parent, the mesh:
+    // a reference cycle that the scene's destruction does not break. Unlinked here so that the
+    // test leaves nothing behind.
+    Find(s, "bone(0).mesh(0)")->SetParent(nullptr);
 }
 
 // ---- Bones ----------------------------------------------------------------------------------
