@@ -3,7 +3,12 @@
 // - unpacking: CArchive opening the member (extraction, CRC check) vs zlib's inflate
 //   (CCompression::Decompress) of the same data;
 // - packing: the orvpack program (levels 1, 3, 5) vs zlib level 9 (CCompression::Compress),
-//   with the packed/unpacked ratio as the counter "ratio".
+//   with the packed/unpacked ratio as the counter "ratio";
+// - reading a whole archive: every member opened once through CArchive, in archive order, from
+//   the same files packed solid and non-solid (7 and 30 members of 512 KiB, text and picture
+//   slices taking turns). The solid run's time over the non-solid run's is the cost of solid
+//   archives; a reader that decoded each member's predecessors again would grow with the square
+//   of the member count.
 // Bytes per second are those of the unpacked data.
 #include "engine/io/Archive.h"
 #include "engine/io/Compression.h"
@@ -16,9 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using OrvaneEngine::CArchive;
 using OrvaneEngine::CCompression;
@@ -211,8 +218,77 @@ void BM_ZlibDeflate9(benchmark::State& state)
     SetLabel(state, which);
 }
 
+constexpr size_t kSmallMemberSize = 512u << 10;
+
+// count members written into their own folder and packed with and without --solid, once per
+// count.
+struct SMemberSet {
+    std::vector<std::string> names;
+    fs::path solid;
+    fs::path plain;
+};
+
+const SMemberSet& MemberSet(int count)
+{
+    static std::map<int, SMemberSet> sets;
+    auto found = sets.find(count);
+    if (found != sets.end())
+        return found->second;
+    SFixture& fixture = Fixture();
+    const fs::path folder = fixture.dir / ("set-" + std::to_string(count));
+    fs::create_directories(folder);
+    SMemberSet set;
+    std::string command = PackerPath().string() + " -q -m3 ";
+    std::string inputs;
+    for (int i = 0; i < count; ++i) {
+        const std::string& source = fixture.Member(i % 2);
+        const size_t start = (size_t(i) * kSmallMemberSize) % (source.size() - kSmallMemberSize);
+        const std::string name = "member" + std::to_string(i) + (i % 2 == 0 ? ".txt" : ".raw");
+        SFixture::Write(folder / name, source.substr(start, kSmallMemberSize));
+        set.names.push_back(name);
+        inputs += " " + (folder / name).string();
+    }
+    set.solid = fixture.dir / ("solid-" + std::to_string(count) + ".rar");
+    set.plain = fixture.dir / ("plain-" + std::to_string(count) + ".rar");
+    if (std::system((command + "-s " + set.solid.string() + inputs).c_str()) != 0 ||
+        std::system((command + set.plain.string() + inputs).c_str()) != 0)
+        set.names.clear();
+    return sets.emplace(count, std::move(set)).first->second;
+}
+
+void BM_ReadAllMembers(benchmark::State& state)
+{
+    const bool solid = state.range(0) != 0;
+    const int count = static_cast<int>(state.range(1));
+    const SMemberSet& set = MemberSet(count);
+    if (set.names.empty()) {
+        state.SkipWithError("orvpack failed");
+        return;
+    }
+    const fs::path& archive = solid ? set.solid : set.plain;
+    for (auto _ : state) {
+        CArchive* reader = new CArchive();
+        bool ok = reader->Create(archive.c_str(), nullptr, 0);
+        for (const std::string& name : set.names) {
+            ok = ok && reader->CreateFileA(name.c_str());
+            benchmark::DoNotOptimize(reader->GetSize());
+        }
+        reader->Release();
+        if (!ok) {
+            state.SkipWithError("a member does not open");
+            break;
+        }
+    }
+    state.SetLabel(solid ? "solid" : "non-solid");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * count *
+                            static_cast<int64_t>(kSmallMemberSize));
+    state.counters["ratio"] = static_cast<double>(fs::file_size(archive)) /
+                              static_cast<double>(count * kSmallMemberSize);
+}
+
 BENCHMARK(BM_RarUnpack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllMembers)->ArgsProduct({{0, 1}, {7, 30}})->Unit(benchmark::kMillisecond);
 // The packer runs as a child process: wall-clock time.
 BENCHMARK(BM_RarPack)->ArgsProduct({{0, 1}, {1, 3, 5}})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ZlibDeflate9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);

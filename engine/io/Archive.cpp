@@ -3,6 +3,7 @@
 #include "engine/io/BufferStream.h"
 #include "engine/io/Rar20Format.h"
 #include "engine/io/RarReader.h"
+#include "engine/io/RarSolidCache.h"
 
 #include <cstring>
 #include <new>
@@ -67,7 +68,7 @@ void CopyStoredName(const RarEntry* entry, char* out)
 
 CArchive::CArchive()
     : m_Path(nullptr), m_Password(nullptr), m_Offset(0), m_FileCount(0), m_Entries(nullptr),
-      m_Current(nullptr)
+      m_Current(nullptr), m_SolidCache(new (std::nothrow) CRarSolidCache())
 {
 }
 
@@ -110,6 +111,8 @@ void CArchive::Close()
     m_Password = nullptr;
     m_Offset = 0;
     m_FileCount = 0;
+    if (m_SolidCache)
+        m_SolidCache->Clear();
 }
 
 void CArchive::FreeEntries()
@@ -157,7 +160,7 @@ bool CArchive::CreateFileA(const char* name)
     void* data = nullptr;
     DWORD size = 0;
     RarSetOffset(m_Offset);
-    if (RarExtract(&data, &size, name, m_Path, m_Password) == 0) {
+    if (RarExtract(&data, &size, name, m_Path, m_Password, m_SolidCache.get()) == 0) {
         m_LastFailure = RarGetLastFailure();
         return false;
     }

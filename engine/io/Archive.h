@@ -4,9 +4,12 @@
 #include "engine/io/RarReader.h"
 #include "platform/win32/win32.h"
 
+#include <memory>
+
 namespace OrvaneEngine {
 
 class CBufferStream;
+class CRarSolidCache;
 
 // A RAR archive at an optional byte offset of its file, with an optional password. It lists the
 // archive once and then hands out one member at a time, extracted whole into memory. Installed
@@ -14,6 +17,10 @@ class CBufferStream;
 //
 // Member names are matched ignoring letter case, with '/' and '\' equal. Directory entries are
 // never counted, returned or opened.
+//
+// Members of a solid archive opened one after the other are decoded once: the decoder carries
+// on from the member opened before; members decoded out of order are kept (up to
+// CRarSolidCache::KEPT_BYTES) for when they are opened.
 class CArchive : public CBase {
 public:
     CArchive();
@@ -61,6 +68,7 @@ private:
     int m_FileCount;
     RarEntry* m_Entries;
     CBufferStream* m_Current;
+    std::unique_ptr<CRarSolidCache> m_SolidCache; // null when memory ran out: nothing is kept
     RarFailure m_LastFailure = RarFailure::None;
 };
 

@@ -2,14 +2,15 @@
 
 #include "engine/io/Rar20Format.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace OrvaneEngine {
 
 void CRar20Huffman::Clear()
 {
-    for (QuickEntry& entry : m_Quick)
-        entry = QuickEntry{0, 0};
-    for (DWORD& limit : m_Limit)
-        limit = 0;
+    std::memset(m_Quick, 0, sizeof m_Quick);
+    std::memset(m_Limit, 0, sizeof m_Limit);
 }
 
 bool CRar20Huffman::Build(const BYTE* lengths, int count)
@@ -49,14 +50,14 @@ bool CRar20Huffman::Build(const BYTE* lengths, int count)
             DWORD symbolCode = first[k] + DWORD(position - m_Start[k]);
             DWORD begin = symbolCode << (QUICK_BITS - k);
             DWORD span = 1u << (QUICK_BITS - k);
-            for (DWORD i = 0; i < span; ++i)
-                m_Quick[begin + i] = QuickEntry{WORD(s), BYTE(k)};
+            const QuickEntry entry{WORD(s), BYTE(k), 0};
+            std::fill(m_Quick + begin, m_Quick + begin + span, entry);
         }
     }
     return true;
 }
 
-int CRar20Huffman::DecodeLong(CRar20BitReader& input, DWORD bits) const
+int CRar20Huffman::DecodeLong(DWORD bits) const
 {
     for (int k = QUICK_BITS + 1; k <= Rar20::MAX_CODE_LENGTH; ++k) {
         if (bits < m_Limit[k]) {
@@ -65,8 +66,7 @@ int CRar20Huffman::DecodeLong(CRar20BitReader& input, DWORD bits) const
             // quick table; it can only be here if that code is unassigned.
             if (bits < firstLeft)
                 return -1;
-            input.Skip(k);
-            return m_Sorted[m_Start[k] + ((bits - firstLeft) >> (15 - k))];
+            return int(m_Sorted[m_Start[k] + ((bits - firstLeft) >> (15 - k))]) * 16 + k;
         }
     }
     return -1;

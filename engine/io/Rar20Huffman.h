@@ -27,16 +27,57 @@ public:
             input.Skip(quick.length);
             return quick.symbol;
         }
-        return DecodeLong(input, bits);
+        // The symbol and its length come back together, so that the reader (often a local the
+        // caller keeps in registers) is not handed to a function that is not inlined.
+        const int found = DecodeLong(bits);
+        if (found < 0)
+            return -1;
+        input.Skip(found & 15);
+        return found >> 4;
+    }
+
+    // Refills the reader and decodes, the quick table read with the bits held before the
+    // refill (at least QUICK_BITS must be held), so that the lookup need not wait for the load.
+    int RefillAndDecode(CRar20BitReader& input) const
+    {
+        const QuickEntry quick = m_Quick[input.Peek16() >> (16 - QUICK_BITS)];
+        input.Refill();
+        if (quick.length != 0) {
+            input.SkipHeld(quick.length);
+            return quick.symbol;
+        }
+        const int found = DecodeLong(input.Peek16() >> 1);
+        if (found < 0)
+            return -1;
+        input.SkipHeld(unsigned(found & 15));
+        return found >> 4;
+    }
+
+    // The same for a reader refilled for this symbol: no refill after it.
+    int DecodeHeld(CRar20BitReader& input) const
+    {
+        DWORD bits = input.Peek16() >> 1;
+        const QuickEntry& quick = m_Quick[bits >> (15 - QUICK_BITS)];
+        if (quick.length != 0) {
+            input.SkipHeld(quick.length);
+            return quick.symbol;
+        }
+        const int found = DecodeLong(bits);
+        if (found < 0)
+            return -1;
+        input.SkipHeld(unsigned(found & 15));
+        return found >> 4;
     }
 
 private:
     struct QuickEntry {
         WORD symbol;
         BYTE length; // 0: look further
+        BYTE unused; // written too, so that an entry is one 32-bit store
     };
 
-    int DecodeLong(CRar20BitReader& input, DWORD bits) const;
+    // symbol * 16 + code length, or -1.
+    int DecodeLong(DWORD bits) const;
 
     QuickEntry m_Quick[1 << QUICK_BITS] = {};
     // Left-aligned 15-bit bound of the codes of each length: codes of length k lie in

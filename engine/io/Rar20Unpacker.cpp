@@ -13,6 +13,34 @@ constexpr DWORD WINDOW_MASK = Rar20::WINDOW_SIZE - 1;
 // copy can never overwrite bytes not yet handed out.
 constexpr DWORD FLUSH_THRESHOLD = Rar20::WINDOW_SIZE - 2 * Rar20::MAX_MATCH_LENGTH;
 
+// Copies length bytes from distance back to position (the window is a ring).
+inline void CopyMatch(BYTE* window, DWORD position, DWORD length, DWORD distance)
+{
+    const DWORD source = (position - distance) & WINDOW_MASK;
+    if (source + length > Rar20::WINDOW_SIZE || position + length > Rar20::WINDOW_SIZE) {
+        for (DWORD i = 0; i < length; ++i)
+            window[(position + i) & WINDOW_MASK] = window[(source + i) & WINDOW_MASK];
+        return;
+    }
+    BYTE* to = window + position;
+    const BYTE* from = window + source;
+    // Chunks of 8 or 4 bytes, the last one ending at the match's end (overlapping the one
+    // before): a source at least 8 behind has every byte a chunk reads in place before it. A
+    // nearer source repeats its last distance bytes: one at a time, as are the shortest copies.
+    if (distance < 8 || length < 4) {
+        for (DWORD i = 0; i < length; ++i)
+            to[i] = from[i];
+    } else if (length >= 8) {
+        DWORD i = 0;
+        for (; i + 8 < length; i += 8)
+            std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + length - 8, from + length - 8, 8);
+    } else {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+    }
+}
+
 } // namespace
 
 CRar20Unpacker::CRar20Unpacker() = default;
@@ -180,13 +208,46 @@ bool CRar20Unpacker::DecodeLz()
     while (!Done()) {
         if (m_Pending >= FLUSH_THRESHOLD)
             Flush();
-        if (m_Input.Overrun())
+        // A run stops before the window needs flushing or once the member is complete.
+        const DWORD budget = std::min(m_Wanted - m_Produced, FLUSH_THRESHOLD - m_Pending);
+        switch (DecodeLzRun(budget)) {
+        case RunEnd::Budget:
+            break;
+        case RunEnd::TableSwitch:
+            return ReadTables();
+        case RunEnd::Error:
             return false;
-        int symbol = m_Main.Decode(m_Input);
-        if (symbol < 0)
-            return false;
+        }
+    }
+    return true;
+}
+
+// The hot loop: the bit reader, the window position and the byte count live in locals, which
+// the compiler keeps in registers (stores into the window could otherwise alias the members).
+CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(DWORD budget)
+{
+    CRar20BitReader input = m_Input;
+    BYTE* const window = m_Window.get();
+    DWORD position = m_Position;
+    DWORD done = 0;
+    RunEnd end = RunEnd::Budget;
+    while (done < budget) {
+        if (!input.FarFromEnd() && input.Overrun()) {
+            end = RunEnd::Error;
+            break;
+        }
+        // At least 21 bits are held here. The refill with the main code leaves 56 or more: enough
+        // for the main code, 5 length bits and the length code of an old match; a new match
+        // refills again with its distance code, which with its 16 bits leaves 25 or more.
+        int symbol = m_Main.RefillAndDecode(input);
         if (symbol < 256) {
-            PutByte(BYTE(symbol));
+            if (symbol < 0) {
+                end = RunEnd::Error;
+                break;
+            }
+            window[position] = BYTE(symbol);
+            position = (position + 1) & WINDOW_MASK;
+            ++done;
             continue;
         }
         DWORD length = 0;
@@ -194,12 +255,14 @@ bool CRar20Unpacker::DecodeLz()
         if (symbol >= Rar20::SYMBOL_NEW_MATCH) {
             int slot = symbol - Rar20::SYMBOL_NEW_MATCH;
             length = Rar20::LENGTH_BASE[slot] + Rar20::NEW_MATCH_MIN_LENGTH +
-                     m_Input.Read(Rar20::LENGTH_BITS[slot]);
-            int distanceSlot = m_Distance.Decode(m_Input);
-            if (distanceSlot < 0)
-                return false;
+                     input.ReadHeld(Rar20::LENGTH_BITS[slot]);
+            int distanceSlot = m_Distance.RefillAndDecode(input);
+            if (distanceSlot < 0) {
+                end = RunEnd::Error;
+                break;
+            }
             distance = Rar20::DISTANCE_BASE[distanceSlot] + 1 +
-                       m_Input.Read(Rar20::DISTANCE_BITS[distanceSlot]);
+                       input.ReadHeld(Rar20::DISTANCE_BITS[distanceSlot]);
             length += DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol == Rar20::SYMBOL_REPEAT_LAST) {
@@ -208,29 +271,38 @@ bool CRar20Unpacker::DecodeLz()
         } else if (symbol < Rar20::SYMBOL_SHORT_MATCH) {
             int back = symbol - Rar20::SYMBOL_REPEAT_LAST;
             distance = m_OldDistance[(m_OldDistancePointer - back) & 3];
-            int slot = m_Length.Decode(m_Input);
-            if (slot < 0)
-                return false;
+            int slot = m_Length.DecodeHeld(input);
+            if (slot < 0) {
+                end = RunEnd::Error;
+                break;
+            }
             length = Rar20::LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH +
-                     m_Input.Read(Rar20::LENGTH_BITS[slot]);
+                     input.ReadHeld(Rar20::LENGTH_BITS[slot]);
             length += DWORD(distance >= Rar20::OLD_LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol < Rar20::SYMBOL_TABLE_SWITCH) {
             int slot = symbol - Rar20::SYMBOL_SHORT_MATCH;
             distance = Rar20::SHORT_DISTANCE_BASE[slot] + 1 +
-                       m_Input.Read(Rar20::SHORT_DISTANCE_BITS[slot]);
+                       input.ReadHeld(Rar20::SHORT_DISTANCE_BITS[slot]);
             length = 2;
         } else {
-            return ReadTables();
+            end = RunEnd::TableSwitch;
+            break;
         }
         m_OldDistance[m_OldDistancePointer] = distance;
         m_OldDistancePointer = (m_OldDistancePointer + 1) & 3;
         m_LastDistance = distance;
         m_LastLength = length;
-        CopyMatch(length, distance);
+        CopyMatch(window, position, length, distance);
+        position = (position + length) & WINDOW_MASK;
+        done += length;
     }
-    return true;
+    m_Input = input;
+    m_Position = position;
+    m_Produced += done;
+    m_Pending += done;
+    return end;
 }
 
 bool CRar20Unpacker::DecodeAudio()
@@ -245,41 +317,14 @@ bool CRar20Unpacker::DecodeAudio()
             return false;
         if (symbol == Rar20::AUDIO_SYMBOL_TABLE_SWITCH)
             return ReadTables();
-        PutByte(m_Filter.Decode(m_CurrentChannel, symbol));
+        m_Window[m_Position] = m_Filter.Decode(m_CurrentChannel, symbol);
+        m_Position = (m_Position + 1) & WINDOW_MASK;
+        ++m_Produced;
+        ++m_Pending;
         if (++m_CurrentChannel >= m_Channels)
             m_CurrentChannel = 0;
     }
     return true;
-}
-
-void CRar20Unpacker::PutByte(BYTE value)
-{
-    m_Window[m_Position] = value;
-    m_Position = (m_Position + 1) & WINDOW_MASK;
-    ++m_Produced;
-    ++m_Pending;
-}
-
-void CRar20Unpacker::CopyMatch(DWORD length, DWORD distance)
-{
-    BYTE* window = m_Window.get();
-    DWORD source = (m_Position - distance) & WINDOW_MASK;
-    if (distance >= length && source + length <= Rar20::WINDOW_SIZE &&
-        m_Position + length <= Rar20::WINDOW_SIZE) {
-        std::memmove(window + m_Position, window + source, length);
-    } else if (source + length <= Rar20::WINDOW_SIZE && m_Position + length <= Rar20::WINDOW_SIZE) {
-        // Overlapping copy: repeats the last distance bytes, so it goes byte by byte.
-        BYTE* to = window + m_Position;
-        const BYTE* from = window + source;
-        for (DWORD i = 0; i < length; ++i)
-            to[i] = from[i];
-    } else {
-        for (DWORD i = 0; i < length; ++i)
-            window[(m_Position + i) & WINDOW_MASK] = window[(source + i) & WINDOW_MASK];
-    }
-    m_Position = (m_Position + length) & WINDOW_MASK;
-    m_Produced += length;
-    m_Pending += length;
 }
 
 // Hands the bytes written since the last flush to the output, cut at the member's size.

@@ -31,13 +31,14 @@ private:
     void Reset();
     bool ReadTables();
     bool ReadCodeLengths(int count, BYTE* lengths);
+    enum class RunEnd { Budget, TableSwitch, Error };
+
     bool DecodeLz();
+    RunEnd DecodeLzRun(DWORD budget);
     bool DecodeAudio();
     bool DecodeBlocks();
     void ReadTrailingTables();
 
-    void PutByte(BYTE value);
-    void CopyMatch(DWORD length, DWORD distance);
     void Flush();
     bool Done() const { return m_Produced >= m_Wanted; }
 

@@ -5,6 +5,7 @@
 #include "engine/io/Rar20Format.h"
 #include "engine/io/Rar20Unpacker.h"
 #include "engine/io/RarBlockWalker.h"
+#include "engine/io/RarSolidCache.h"
 
 #include <cstring>
 #include <memory>
@@ -118,8 +119,8 @@ std::size_t SolidChainStart(const std::vector<RarFileHeader>& headers, std::size
 
 class CExtraction {
 public:
-    CExtraction(const char* name, const char* path, const char* password)
-        : m_Name(name), m_Path(path), m_Password(password)
+    CExtraction(const char* name, const char* path, const char* password, CRarSolidCache* cache)
+        : m_Name(name), m_Path(path), m_Password(password), m_Cache(cache)
     {
     }
 
@@ -130,16 +131,22 @@ public:
 
 private:
     bool FindMember();
-    bool DecodeEarlierMembers();
+    bool PrepareDecoder();
+    bool DecodeEarlierMembers(std::size_t from);
     char* ExtractWanted();
+    char* DeliverKept(const std::vector<BYTE>& kept);
+    bool KeepsMembers() const { return m_Cache != nullptr && m_Walker.IsSolid(); }
 
     const char* m_Name;
     const char* m_Path;
     const char* m_Password;
+    CRarSolidCache* m_Cache;
     CRarBlockWalker m_Walker;
     CRar20Cipher m_Keys; // the key schedule of the password, computed once
     std::vector<RarFileHeader> m_Headers; // up to and including the wanted member
-    CRar20Unpacker m_Unpacker;
+    CRar20Unpacker m_OwnUnpacker;          // used without a cache
+    CRar20Unpacker* m_Unpacker = &m_OwnUnpacker;
+    bool m_DecodedEarlier = false; // members before the wanted one were decoded on the way
     RarFailure m_Failure = RarFailure::None;
 };
 
@@ -156,11 +163,35 @@ bool CExtraction::FindMember()
     return false;
 }
 
-// Decodes the members before the wanted one (m_Headers holds its solid chain) into the window.
-bool CExtraction::DecodeEarlierMembers()
+// Readies the decoder for the wanted member: continues from the cache's decoder when it stopped
+// at a member of the wanted one's solid chain, else decodes the chain from its start.
+bool CExtraction::PrepareDecoder()
+{
+    const std::size_t wanted = m_Headers.size() - 1;
+    const std::size_t start = SolidChainStart(m_Headers, wanted);
+    std::size_t from = start;
+    if (m_Cache != nullptr) {
+        const int through = m_Cache->DecodedThrough(m_Headers);
+        // Whatever follows changes the decoder; a successful unpack records it again.
+        m_Cache->ForgetDecoder();
+        m_Unpacker = m_Cache->Unpacker();
+        if (m_Unpacker == nullptr)
+            return false;
+        if (through >= 0 && std::size_t(through) >= start && std::size_t(through) < wanted) {
+            from = std::size_t(through) + 1;
+            return DecodeEarlierMembers(from);
+        }
+    }
+    return m_Unpacker->Init() && DecodeEarlierMembers(from);
+}
+
+// Decodes the members from..wanted - 1 (of the wanted one's solid chain) into the window; in a
+// solid archive with a cache, their bytes are kept while there is room, as they are asked for
+// out of order.
+bool CExtraction::DecodeEarlierMembers(std::size_t from)
 {
     bool havePassword = m_Password != nullptr && m_Password[0] != '\0';
-    for (std::size_t i = 0; i + 1 < m_Headers.size(); ++i) {
+    for (std::size_t i = from; i + 1 < m_Headers.size(); ++i) {
         const RarFileHeader& header = m_Headers[i];
         if (!IsCompressed(header) || IsDirectory(header) || header.unpackedSize == 0)
             continue;
@@ -170,9 +201,16 @@ bool CExtraction::DecodeEarlierMembers()
         bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
         if (!packed)
             return false;
-        if (!m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
-                               nullptr))
+        std::unique_ptr<BYTE[]> output;
+        if (KeepsMembers() && m_Cache->HasRoomFor(header.unpackedSize) &&
+            m_Cache->Kept(int(i), header) == nullptr)
+            output.reset(new (std::nothrow) BYTE[header.unpackedSize]);
+        if (!m_Unpacker->Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
+                                output.get()))
             return false;
+        m_DecodedEarlier = true;
+        if (output)
+            m_Cache->Keep(int(i), header, output.get(), header.unpackedSize);
     }
     return true;
 }
@@ -180,25 +218,50 @@ bool CExtraction::DecodeEarlierMembers()
 char* CExtraction::ExtractWanted()
 {
     const RarFileHeader& header = m_Headers.back();
+    const int index = int(m_Headers.size() - 1);
     m_Failure = RarFailure::Damaged;
     std::unique_ptr<char[]> result(new (std::nothrow) char[header.unpackedSize]);
     if (!result)
         return nullptr;
+    const bool compressed = IsCompressed(header) && header.unpackedSize > 0;
     if (header.unpackedSize > 0) {
         std::unique_ptr<BYTE[]> packed = ReadPacked(m_Walker, header, m_Keys);
         if (!packed)
             return nullptr;
         BYTE* output = reinterpret_cast<BYTE*>(result.get());
-        if (IsCompressed(header)) {
+        if (compressed) {
             bool solid = (header.flags & Rar20::FILE_SOLID) != 0;
-            if (!m_Unpacker.Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
-                                   output))
+            if (!m_Unpacker->Unpack(packed.get(), header.packedSize, header.unpackedSize, solid,
+                                    output))
                 return nullptr;
+            if (m_Cache != nullptr)
+                m_Cache->SetDecodedThrough(index, header);
         } else {
             std::memcpy(output, packed.get(), header.unpackedSize);
         }
     }
     if (CCrc32::Compute(result.get(), header.unpackedSize) != header.fileCRC) {
+        m_Failure = RarFailure::CrcMismatch;
+        return nullptr;
+    }
+    // Members opened in order need no copy: the decoder carries on to the next one.
+    if (compressed && m_DecodedEarlier && KeepsMembers())
+        m_Cache->Keep(index, header, reinterpret_cast<const BYTE*>(result.get()),
+                      header.unpackedSize);
+    m_Failure = RarFailure::None;
+    return result.release();
+}
+
+// A kept copy goes through the same CRC check as freshly decoded bytes.
+char* CExtraction::DeliverKept(const std::vector<BYTE>& kept)
+{
+    const RarFileHeader& header = m_Headers.back();
+    m_Failure = RarFailure::Damaged;
+    std::unique_ptr<char[]> result(new (std::nothrow) char[kept.size()]);
+    if (!result)
+        return nullptr;
+    std::memcpy(result.get(), kept.data(), kept.size());
+    if (CCrc32::Compute(result.get(), kept.size()) != header.fileCRC) {
         m_Failure = RarFailure::CrcMismatch;
         return nullptr;
     }
@@ -209,6 +272,8 @@ char* CExtraction::ExtractWanted()
 char* CExtraction::Run(DWORD* size)
 {
     m_Failure = RarFailure::NotFound;
+    if (m_Cache != nullptr)
+        m_Cache->Bind(m_Path, g_ArchiveOffset, m_Password);
     if (m_Name == nullptr || !FindMember())
         return nullptr;
     const RarFileHeader& wanted = m_Headers.back();
@@ -218,19 +283,21 @@ char* CExtraction::Run(DWORD* size)
         m_Failure = encrypted && !havePassword ? RarFailure::NoPassword : RarFailure::Unsupported;
         return nullptr;
     }
-    if (havePassword)
-        m_Keys.SetPassword(m_Password);
 
-    if (IsCompressed(wanted) && wanted.unpackedSize > 0) {
-        std::size_t start = SolidChainStart(m_Headers, m_Headers.size() - 1);
-        // Only the members of the chain before the wanted one are decoded first.
-        m_Headers.erase(m_Headers.begin(), m_Headers.begin() + std::ptrdiff_t(start));
-        if (!m_Unpacker.Init() || !DecodeEarlierMembers()) {
+    char* result = nullptr;
+    const std::vector<BYTE>* kept =
+        KeepsMembers() ? m_Cache->Kept(int(m_Headers.size() - 1), wanted) : nullptr;
+    if (kept != nullptr) {
+        result = DeliverKept(*kept);
+    } else {
+        if (havePassword)
+            m_Keys.SetPassword(m_Password);
+        if (IsCompressed(wanted) && wanted.unpackedSize > 0 && !PrepareDecoder()) {
             m_Failure = RarFailure::Damaged;
             return nullptr;
         }
+        result = ExtractWanted();
     }
-    char* result = ExtractWanted();
     if (result != nullptr)
         *size = wanted.unpackedSize;
     return result;
@@ -311,14 +378,15 @@ void RarFreeList(RarEntry* list)
     }
 }
 
-int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password)
+int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password,
+               CRarSolidCache* cache)
 {
     g_LastFailure = RarFailure::NotFound;
     if (data == nullptr || size == nullptr)
         return 0;
     *data = nullptr;
     *size = 0;
-    CExtraction extraction(name, path, password);
+    CExtraction extraction(name, path, password, cache);
     char* result = extraction.Run(size);
     g_LastFailure = extraction.Failure();
     if (result == nullptr) {

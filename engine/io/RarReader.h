@@ -6,6 +6,8 @@
 
 namespace OrvaneEngine {
 
+class CRarSolidCache;
+
 // Longest stored entry name kept by the reader; longer names are cut to this length.
 constexpr int RAR_MAX_NAME = 259;
 
@@ -59,8 +61,11 @@ enum class RarFailure {
 // *data a new block from new char[] owned by the caller and *size its length; on failure *data
 // is null and *size 0. The password may be null or empty. Stored members and RAR 2.0 compressed
 // ones (unpack version 20 or 26, solid and encrypted ones included) are extracted; the result
-// must match the CRC-32 in its header, so a wrong password or damaged data fails.
-int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password);
+// must match the CRC-32 in its header, so a wrong password or damaged data fails. With a cache,
+// extractions from the same file reuse the decoder state and decoded members it keeps (see
+// CRarSolidCache): the bytes are the same, solid groups are not decoded again from their start.
+int RarExtract(void** data, DWORD* size, const char* name, const char* path, const char* password,
+               CRarSolidCache* cache = nullptr);
 
 RarFailure RarGetLastFailure();
 

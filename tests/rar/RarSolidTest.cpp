@@ -2,12 +2,16 @@
 // trailing table header, streams ending on their last bit, members larger than the window.
 #include "engine/io/Archive.h"
 #include "engine/io/RarReader.h"
+#include "engine/io/RarSolidCache.h"
 #include "tests/rar/LzStreamWriter.h"
 #include "tests/rar/RarFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +77,18 @@ protected:
         void* data = nullptr;
         DWORD size = 0;
         if (RarExtract(&data, &size, name, path.c_str(), nullptr) == 0)
+            return false;
+        content->assign(static_cast<char*>(data), size);
+        delete[] static_cast<char*>(data);
+        return true;
+    }
+
+    static bool Extract(const std::string& path, const char* name, CRarSolidCache& cache,
+                        std::string* content)
+    {
+        void* data = nullptr;
+        DWORD size = 0;
+        if (RarExtract(&data, &size, name, path.c_str(), nullptr, &cache) == 0)
             return false;
         content->assign(static_cast<char*>(data), size);
         delete[] static_cast<char*>(data);
@@ -205,6 +221,156 @@ TEST_F(RarSolidTest, MembersLargerThanTheWindowWrapAroundIt)
     EXPECT_TRUE(content == model.bytes.substr(0, bigSize));
     ASSERT_TRUE(Extract(path, "next.bin", &content));
     EXPECT_TRUE(content == model.bytes.substr(bigSize));
+}
+
+// ---- Extractions sharing a cache ------------------------------------------------------
+
+struct NamedContent {
+    std::string name;
+    std::string content;
+};
+
+// One solid group of count members of about size bytes each: together larger than the window,
+// so that carrying the decoder from member to member also carries a wrapped window.
+std::vector<NamedContent> MakeChain(int count, std::size_t size, unsigned seed, std::string* bytes)
+{
+    LzStreamWriter::Model model;
+    ArchiveBuilder builder(0x0008);
+    std::vector<NamedContent> members;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t start = model.bytes.size();
+        LzStreamWriter writer(model);
+        if (i == 0)
+            writer.Tables(0);
+        else
+            writer.Assume(0);
+        RandomTokens(writer, model, size, seed + unsigned(i));
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        builder.Add(Compressed(name, writer, model, start, i > 0));
+        members.push_back({name, model.bytes.substr(start)});
+    }
+    *bytes = builder.End().Bytes();
+    return members;
+}
+
+// Indices into count members: in order, reversed, shuffled, and each twice with the first
+// again at the end.
+std::vector<std::pair<const char*, std::vector<int>>> Orders(int count)
+{
+    std::vector<int> forward(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        forward[std::size_t(i)] = i;
+    std::vector<int> reverse(forward.rbegin(), forward.rend());
+    std::vector<int> shuffled = forward;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    std::vector<int> repeated;
+    for (int i : forward) {
+        repeated.push_back(i);
+        repeated.push_back(i);
+    }
+    repeated.push_back(0);
+    return {{"in order", forward}, {"reversed", reverse}, {"shuffled", shuffled}, {"repeated", repeated}};
+}
+
+constexpr std::size_t kChainMemberSize = 300000;
+
+// Budgets for kept members: all of them, none (only the decoder carries over), about two.
+const std::size_t kBudgets[] = {CRarSolidCache::KEPT_BYTES, 0, 2 * kChainMemberSize + 100000};
+
+TEST_F(RarSolidTest, ASharedCacheGivesEveryMemberInAnyOrder)
+{
+    std::string bytes;
+    const std::vector<NamedContent> members = MakeChain(5, kChainMemberSize, 20, &bytes);
+    const std::string path = Write(bytes);
+    for (std::size_t budget : kBudgets) {
+        for (const auto& [orderName, order] : Orders(int(members.size()))) {
+            SCOPED_TRACE(std::string(orderName) + ", budget " + std::to_string(budget));
+            CRarSolidCache cache(budget);
+            for (int index : order) {
+                const NamedContent& member = members[std::size_t(index)];
+                std::string content;
+                ASSERT_TRUE(Extract(path, member.name.c_str(), cache, &content)) << member.name;
+                ASSERT_TRUE(content == member.content) << member.name;
+            }
+        }
+    }
+}
+
+TEST_F(RarSolidTest, ASharedCacheSkipsStoredEmptyAndOtherGroupsMembers)
+{
+    const SolidArchive archive = MakeSolidArchive(false);
+    const std::string path = Write(archive.bytes);
+    for (std::size_t budget : {CRarSolidCache::KEPT_BYTES, std::size_t(0)}) {
+        for (const auto& [orderName, order] : Orders(int(archive.members.size()))) {
+            SCOPED_TRACE(std::string(orderName) + ", budget " + std::to_string(budget));
+            CRarSolidCache cache(budget);
+            for (int index : order) {
+                const Expected& member = archive.members[std::size_t(index)];
+                std::string content;
+                ASSERT_TRUE(Extract(path, member.name, cache, &content)) << member.name;
+                EXPECT_EQ(content, member.content) << member.name;
+            }
+        }
+    }
+}
+
+TEST_F(RarSolidTest, ASharedCacheFailsWhereAFreshExtractionFails)
+{
+    const std::string path = Write(MakeSolidArchive(true).bytes);
+    CRarSolidCache cache;
+    std::string content;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_FALSE(Extract(path, "one.txt", cache, &content));
+        EXPECT_EQ(RarGetLastFailure(), RarFailure::Damaged);
+        EXPECT_FALSE(Extract(path, "two.txt", cache, &content));
+        EXPECT_TRUE(Extract(path, "three.txt", cache, &content));
+        EXPECT_TRUE(Extract(path, "four.txt", cache, &content));
+    }
+}
+
+TEST_F(RarSolidTest, ASharedCacheReadsAnArchiveWrittenAgainAtTheSamePath)
+{
+    std::string first;
+    std::string second;
+    const std::vector<NamedContent> old = MakeChain(3, 20000, 40, &first);
+    const std::vector<NamedContent> fresh = MakeChain(3, 20000, 50, &second);
+    const std::string path = Write(first);
+    CRarSolidCache cache;
+    std::string content;
+    ASSERT_TRUE(Extract(path, old[0].name.c_str(), cache, &content));
+    ASSERT_TRUE(Extract(path, old[1].name.c_str(), cache, &content));
+    EXPECT_EQ(content, old[1].content);
+
+    Write(second);
+    // A later modification time, even where the file system's clock ticks coarsely.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    for (int index : {2, 1, 0}) {
+        ASSERT_TRUE(Extract(path, fresh[std::size_t(index)].name.c_str(), cache, &content));
+        EXPECT_EQ(content, fresh[std::size_t(index)].content) << index;
+    }
+}
+
+TEST_F(RarSolidTest, AnArchiveOpensSolidMembersInAnyOrder)
+{
+    std::string bytes;
+    const std::vector<NamedContent> members = MakeChain(4, 100000, 60, &bytes);
+    const std::string path = Write(bytes);
+    for (const auto& [orderName, order] : Orders(int(members.size()))) {
+        SCOPED_TRACE(orderName);
+        CArchive archive;
+        ASSERT_TRUE(archive.Create(path.c_str(), nullptr, 0));
+        for (int index : order) {
+            const NamedContent& member = members[std::size_t(index)];
+            ASSERT_TRUE(archive.CreateFileA(member.name.c_str())) << member.name;
+            DWORD size = 0;
+            const void* data = archive.Load(&size);
+            ASSERT_NE(data, nullptr);
+            EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == member.content)
+                << member.name;
+            delete[] static_cast<const char*>(data);
+        }
+    }
 }
 
 } // namespace
