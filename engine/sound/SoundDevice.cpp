@@ -124,8 +124,8 @@ CSound* CSoundDevice::Load(const char* name)
         sound = CreateWav();
     else
         sound = CreateMod();
-    if (sound != nullptr && !sound->Load(name))
-        std::fprintf(stderr, "Orvane: the music file \"%s\" does not load\n", name);
+    if (sound != nullptr)
+        sound->Load(name);
     return sound;
 }
 

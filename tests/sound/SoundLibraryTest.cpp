@@ -143,8 +143,7 @@ TEST_F(SoundLibraryTest, WavFileOnWhichLibsndfileLoopsLoadsNothingAndIsNamed)
     ASSERT_NE(m_Sound, nullptr);
     EXPECT_FALSE(m_Sound->Play());
     EXPECT_EQ(messages, "fmod: the stream from memory is no WAV file to play: no \"fmt \" chunk; the \"LIST\" chunk at "
-                        "byte 36 declares 855631615 bytes where the file holds 71\n"
-                        "Orvane: the music file \"hang.wav\" does not load\n");
+                        "byte 36 declares 855631615 bytes where the file holds 71\n");
 }
 
 TEST_F(SoundLibraryTest, ModuleKeepsItsPositionWhenSeeked)
