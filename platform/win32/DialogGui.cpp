@@ -162,6 +162,17 @@ bool IsEditField(HWND window)
     return combo && combo->HasEdit();
 }
 
+// SDL unloads its GL library (and Mesa's driver with it) when its last GL window goes. A load
+// of the dialogs' own, kept until the process ends, spares every later dialog the reload and
+// keeps the driver's memory reachable.
+bool HoldGlLibrary()
+{
+    static bool held = false;
+    if (!held)
+        held = SDL_GL_LoadLibrary(nullptr) == 0;
+    return held;
+}
+
 const char* GetClipboard(void* gui)
 {
     char*& stored = *static_cast<char**>(gui);
@@ -212,6 +223,8 @@ bool CDialogGui::Open(SDL_Window* window)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!HoldGlLibrary())
+        return false;
     m_GlContext = SDL_GL_CreateContext(window);
     if (!m_GlContext) {
         SDL_GL_MakeCurrent(previousWindow, previousContext);
