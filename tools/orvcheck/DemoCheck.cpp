@@ -194,10 +194,10 @@ void CDemoCheck::LoadMusic(CPlayer& player, int row, CProblemCollector& collecto
 void CDemoCheck::TellWhatIsUsed(const CPlayer& player, std::size_t first, std::size_t end)
 {
     const std::string used =
-        "; the player still uses what was read before it: " +
+        " (the player still uses what was read before the error: " +
         Count(player.GetResourceCount(), "resource", "resources") + ", " +
         Count(player.GetLayerCount(), "layer", "layers") + " with " +
-        Count(EffectCount(player), "effect", "effects");
+        Count(EffectCount(player), "effect", "effects") + ")";
     for (std::size_t i = first; i < end && i < m_Report.problems.size(); ++i)
         m_Report.problems[i].text += used;
 }

@@ -63,6 +63,13 @@ std::string CFileCheck::CheckImage(const std::string& name, const std::string& k
 {
     std::string bytes;
     std::string problem;
+    // The texture manager goes by the extension before it opens anything.
+    const std::string extension = CImageDiagnosis::ExtensionReason(name);
+    if (!extension.empty()) {
+        Read(name, kind, row, bytes, problem);
+        m_Report.UseFile(name, kind, row).loads = false;
+        return Quote(name) + " does not load: " + extension;
+    }
     if (!Read(name, kind, row, bytes, problem))
         return problem;
     int width = 0;

@@ -96,6 +96,14 @@ std::string FrameReason(const unsigned char* segment, std::size_t length)
 
 } // namespace
 
+std::string CImageDiagnosis::ExtensionReason(const std::string& name)
+{
+    const std::string extension = Extension(name);
+    if (strcasecmp(extension.c_str(), ".tga") == 0 || strcasecmp(extension.c_str(), ".jpg") == 0)
+        return std::string();
+    return "only .jpg and .tga files load (the loader goes by the name's extension)";
+}
+
 std::string CImageDiagnosis::Check(const std::string& name, const void* data, std::size_t size,
                                    int* width, int* height)
 {
@@ -103,7 +111,7 @@ std::string CImageDiagnosis::Check(const std::string& name, const void* data, st
     const bool tga = strcasecmp(extension.c_str(), ".tga") == 0;
     const bool jpeg = strcasecmp(extension.c_str(), ".jpg") == 0;
     if (!tga && !jpeg)
-        return "only .jpg and .tga files load (the loader goes by the name's extension)";
+        return ExtensionReason(name);
     if (size > 0xFFFFFFFFu)
         return "it is larger than 4 GB";
 

@@ -15,6 +15,10 @@ public:
     static std::string Check(const std::string& name, const void* data, std::size_t size,
                              int* width, int* height);
 
+    // "" when the name's extension picks a loader (".jpg", ".tga"), else why the file is not
+    // loaded at all.
+    static std::string ExtensionReason(const std::string& name);
+
     // Why a ".tga" or ".jpg" file does not decode, from its header.
     static std::string TgaReason(const unsigned char* bytes, std::size_t size);
     static std::string JpegReason(const unsigned char* bytes, std::size_t size);
