@@ -158,6 +158,32 @@ private:
         }
     }
 
+    // The rest of a UTF-8 sequence that starts with lead, well formed (no overlong forms,
+    // surrogates or code points beyond U+10FFFF), appended to out.
+    bool Utf8Sequence(unsigned char lead, std::string& out)
+    {
+        const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || m_Text.size() - m_At < length - 1)
+            return false;
+        unsigned code = lead & (0x7F >> length);
+        for (std::size_t i = 0; i + 1 < length; ++i) {
+            const auto next = static_cast<unsigned char>(m_Text[m_At + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return false;
+        out += static_cast<char>(lead);
+        out.append(m_Text, m_At, length - 1);
+        m_At += length - 1;
+        return true;
+    }
+
     bool String(std::string& out)
     {
         ++m_At;  // the opening quote
@@ -167,6 +193,11 @@ private:
                 return true;
             if (c < 0x20)
                 return Fail("a control character in a string");
+            if (c >= 0x80) {
+                if (!Utf8Sequence(c, out))
+                    return Fail("a string that is not UTF-8");
+                continue;
+            }
             if (c != '\\') {
                 out += static_cast<char>(c);
                 continue;
