@@ -25,6 +25,10 @@ struct Expected {
     std::string fragment;
 };
 
+// The plug-ins of the demo: the standard one, or the test plug-in alone (its methods carry the
+// standard plug-in's names for scenes and sky boxes, so the two are never installed together).
+enum class Plugins { Standard, Test };
+
 struct ProblemCase {
     const char* name;
     std::function<void(const DemoDirTest&, const TempDir&)> files;
@@ -32,6 +36,7 @@ struct ProblemCase {
     std::string demo;
     std::vector<Expected> expected;
     std::string script = "";  // in place of Script(settings, demo) when set
+    Plugins plugins = Plugins::Standard;
 };
 
 void PrintTo(const ProblemCase& c, std::ostream* out)
@@ -59,7 +64,9 @@ void Logo(const DemoDirTest&, const TempDir& dir)
 
 std::function<void(const DemoDirTest&, const TempDir&)> LogoBytes(std::string bytes)
 {
-    return [bytes](const DemoDirTest&, const TempDir& dir) { dir.WriteFile("data/logo.tga", bytes); };
+    return [bytes](const DemoDirTest&, const TempDir& dir) {
+        dir.WriteFile("data/logo.tga", bytes);
+    };
 }
 
 std::string SampleBytes(const std::string& name)
@@ -119,7 +126,9 @@ const ProblemCase PROBLEM_CASES[] = {
     {"PropertyWithTwoAttributes", Logo, NONE,
      IMAGE_RESOURCE + R"(
     <layer start="0" end="10">
-      <effect name="std.fx.image" start="0" end="10"><property imageresource="1" blend="4"/></effect>
+      <effect name="std.fx.image" start="0" end="10">
+        <property imageresource="1" blend="4"/>
+      </effect>
     </layer>)",
      {{"blend=", "warning", "only the first attribute of a property element counts: \"blend\""}}},
 
@@ -298,46 +307,68 @@ const ProblemCase PROBLEM_CASES[] = {
      {{"audiofile", "error", "the music \"music.wav\" did not load: the sound library does not "
                              "read it"}}},
     {"MusicThatIsOff",
-     [](const DemoDirTest&, const TempDir& dir) { dir.WriteFile("music.wav", OrvaneTest::SineWav(0.2)); },
+     [](const DemoDirTest&, const TempDir& dir) {
+         dir.WriteFile("music.wav", OrvaneTest::SineWav(0.2));
+     },
      {{"audiofile", "music.wav"}}, "",
-     {{"audiofile", "warning", "the music \"music.wav\" is off: audioadapter is -2 (the default)"}}},
+     {{"audiofile", "warning",
+       "the music \"music.wav\" is off: audioadapter is -2 (the default)"}}},
 
-    // Scenes.
+    // Scenes, sky boxes and the methods of other plug-ins (from the test plug-in).
     {"MissingScene", NoFiles, NONE,
      R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
-     {{"<resource", "error", "resource 5 (loadScene) is not made: no file \"scenes/a.lws\""}}},
+     {{"<resource", "error", "resource 5 (loadScene) is not made: no file \"scenes/a.lws\""}},
+     "", Plugins::Test},
     {"SceneThatIsNoScene",
      [](const DemoDirTest&, const TempDir& dir) { dir.WriteFile("scenes/a.lws", "hello"); }, NONE,
      R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
      {{"<resource", "error", "\"scenes/a.lws\" is not a LightWave scene (it does not start with "
-                             "LWSC)"}}},
+                             "LWSC)"}},
+     "", Plugins::Test},
     {"SceneObjectMissing",
      [](const DemoDirTest&, const TempDir& dir) {
          dir.WriteFile("scenes/a.lws", SceneLoading({"Objects/ball.lwo"}));
      },
      NONE, R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
      {{"<resource", "error", "the scene \"scenes/a.lws\" loads the object \"Objects/ball.lwo\", "
-                             "which is not there: no file \"Objects/ball.lwo\""}}},
+                             "which is not there: no file \"Objects/ball.lwo\""}},
+     "", Plugins::Test},
     {"SceneObjectThatIsNoObject",
      [](const DemoDirTest&, const TempDir& dir) {
          dir.WriteFile("scenes/a.lws", SceneLoading({"scenes/ball.lwo"}));
          dir.WriteFile("scenes/ball.lwo", "FORM");
      },
      NONE, R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
-     {{"<resource", "error", "which is not a LightWave object (LWO2)"}}},
+     {{"<resource", "error", "which is not a LightWave object (LWO2)"}},
+     "", Plugins::Test},
     {"SceneObjectBesideTheSceneIsFound",
      [](const DemoDirTest&, const TempDir& dir) {
          dir.WriteFile("scenes/a.lws", SceneLoading({"C:\\Work\\Objects\\ball.lwo"}));
          dir.WriteFile("scenes/ball.lwo", EmptyLwo());
      },
      NONE, R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
-     {}},
+     {},
+     "", Plugins::Test},
     {"FileOfAnotherPluginsMethod", NoFiles, NONE,
      R"(<resource method="loadSample" id="6">
       <property sample="sounds/boom.wav"/>
       <property title="Boom"/>
     </resource>)",
-     {{"<resource", "warning", "resource 6 (loadSample), sample: no file \"sounds/boom.wav\""}}},
+     {{"<resource", "warning", "resource 6 (loadSample), sample: no file \"sounds/boom.wav\""}},
+     "", Plugins::Test},
+    {"SkyBoxFaceMissing",
+     [](const DemoDirTest&, const TempDir& dir) { dir.WriteFile("sky/front.tga", RleTga(4, 4)); },
+     NONE,
+     R"(<resource method="createSkyBox" id="7">
+      <property front="sky/front.tga"/>
+      <property left="sky/left.tga"/>
+    </resource>)",
+     {{"<resource", "error", "resource 7 (createSkyBox) has no left face: no file "
+                             "\"sky/left.tga\""}},
+     "", Plugins::Test},
+    {"SkyBoxWithoutFaces", NoFiles, NONE, R"(<resource method="CreateSkyBox" id="7"/>)",
+     {{"<resource", "warning", "resource 7 (CreateSkyBox) names no face"}},
+     "", Plugins::Test},
 
     // The archive.
     {"MemberFailsItsCrc",
@@ -395,8 +426,10 @@ bool Matches(const ReportedProblem& problem, const Expected& expected, int line)
 TEST_P(ProblemTable, ReportsExactlyItsProblemsWithLineAndSeverity)
 {
     const ProblemCase& c = GetParam();
-    InstallStandardPlugin();
-    InstallTestPlugin();
+    if (c.plugins == Plugins::Standard)
+        InstallStandardPlugin();
+    else
+        InstallTestPlugin();
     c.files(*this, m_Dir);
     const std::string script = c.script.empty() ? Script(c.settings, c.demo) : c.script;
     m_Dir.WriteFile("plinde.dll", script);

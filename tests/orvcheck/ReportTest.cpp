@@ -115,7 +115,9 @@ const ExitCase EXIT_CASES[] = {
      R"(<OrvaneScript><demo><layer start="0" end="1" stop="2"/></demo></OrvaneScript>)", 0,
      "orvcheck: 0 errors, 1 warning"},
     {"Errors", {"DIR"},
-     R"(<OrvaneScript><demo><layer start="0" end="1"><effect name="x"/></layer></demo></OrvaneScript>)",
+     R"(<OrvaneScript><demo>
+  <layer start="0" end="1"><effect name="x"/></layer>
+</demo></OrvaneScript>)",
      1, "orvcheck: 1 error, 0 warnings"},
     {"NoScript", {"DIR"}, nullptr, 2, "no script \"plinde.dll\" in "},
     {"EmptyScript", {"DIR"}, "", 2, "plinde.dll: error: the script is empty"},
@@ -261,8 +263,9 @@ TEST_F(DemoDirTest, TextReportOrdersProblemsByLine)
                               ": warning: bitsperpixel 24";
     const std::string never = "plinde.dll line " + std::to_string(LineOf(script, "start=\"10\"")) +
                               ": warning: std.fx.clearscreen never plays";
-    const std::string gone = "plinde.dll line " + std::to_string(LineOf(script, "<resource")) +
-                             ": error: resource 4 (loadImage) is not made: no file \"data/gone.tga\"";
+    const std::string gone =
+        "plinde.dll line " + std::to_string(LineOf(script, "<resource")) +
+        ": error: resource 4 (loadImage) is not made: no file \"data/gone.tga\"";
     const std::size_t first = run.out.find(depth);
     const std::size_t second = run.out.find(never);
     const std::size_t third = run.out.find(gone);

@@ -55,7 +55,9 @@ void CArchiveCheck::CheckMembers(const CFileCheck& files, bool passwordGiven)
     if (wrongPassword > 0 && passwordGiven)
         m_Report.Error(m_Setup.RowOf("archivepwd"),
                        "archivepwd does not decrypt the archive " + Quote(files.ArchiveName()) +
-                           ": " + Count(wrongPassword, "encrypted member fails", "encrypted members fail") +
+                           ": " +
+                           Count(wrongPassword, "encrypted member fails",
+                                 "encrypted members fail") +
                            ", so it is a wrong password (or a damaged archive)");
 }
 

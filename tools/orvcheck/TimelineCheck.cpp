@@ -207,8 +207,9 @@ void CTimelineCheck::OnKeyframe(const TiXmlElement* element, CProperty* property
         m_Report.Warning(row, what + " does nothing: a resource method reads only the value");
     else if (property->GetType() == CProperty::TypeString)
         m_Report.Warning(row, what + " does nothing: text properties are not animated");
-    for (const auto& [code, value] : {std::pair<const char*, int>{"pre", envelope->GetPreBehavior()},
-                                      {"post", envelope->GetPostBehavior()}}) {
+    const std::pair<const char*, int> behaviours[] = {{"pre", envelope->GetPreBehavior()},
+                                                      {"post", envelope->GetPostBehavior()}};
+    for (const auto& [code, value] : behaviours) {
         if (value < 0 || value > kLastCode)
             m_Report.Warning(row, what + ": " + code + " " + std::to_string(value) +
                                       " is not a behaviour (0 reset, 1 constant, 2 repeat, 3 "
