@@ -105,7 +105,7 @@ std::vector<ReportedProblem> ProblemsOf(const JsonValue& report)
 {
     std::vector<ReportedProblem> problems;
     for (const JsonValue& problem : report["problems"].Items())
-        problems.push_back({problem["severity"].String(),
+        problems.push_back({problem["severity"].String(), problem["file"].String(),
                             static_cast<int>(problem["line"].Number()),
                             problem["message"].String()});
     return problems;
@@ -113,7 +113,8 @@ std::vector<ReportedProblem> ProblemsOf(const JsonValue& report)
 
 void PrintTo(const ReportedProblem& problem, std::ostream* out)
 {
-    *out << "line " << problem.line << " " << problem.severity << ": " << problem.message;
+    *out << problem.file << " line " << problem.line << " " << problem.severity << ": "
+         << problem.message;
 }
 
 void DemoDirTest::InstallStandardPlugin() const

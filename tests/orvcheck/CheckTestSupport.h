@@ -40,6 +40,7 @@ CheckRun RunOrvcheck(const std::vector<std::string>& arguments);
 // A problem of a --json report.
 struct ReportedProblem {
     std::string severity;
+    std::string file;
     int line = 0;
     std::string message;
 };

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 using OrvaneTest::TempDir;
 
 struct Expected {
-    std::string marker;  // text on the line the problem names; "" for no line
+    // Text on the script line the problem names; "" for no line; "@name" for a problem of the
+    // file name rather than of the script.
+    std::string marker;
     std::string severity;
     std::string fragment;
 };
@@ -153,10 +155,10 @@ const ProblemCase PROBLEM_CASES[] = {
      [](const DemoDirTest&, const TempDir& dir) {
          fs::copy_file(fs::path(ORV_TEST_MODULE_DIR) / "player_nomarker.so", dir / "other.fx");
      },
-     NONE, "", {{"", "warning", "\"other.fx\" is not a plug-in (it has no OrvanePluginDummy"}}},
+     NONE, "", {{"@other.fx", "warning", "not a plug-in (it has no OrvanePluginDummy"}}},
     {"PluginThatDoesNotLoad",
      [](const DemoDirTest&, const TempDir& dir) { dir.WriteFile("broken.fx", "not a library"); },
-     NONE, "", {{"", "warning", "the plug-in \"broken.fx\" does not load ("}}},
+     NONE, "", {{"@broken.fx", "warning", "the plug-in does not load ("}}},
 
     // Properties, keyframes and keys.
     {"KeyframeForAChannelThePropertyLacks", NoFiles, NONE,
@@ -419,7 +421,10 @@ const ProblemCase PROBLEM_CASES[] = {
 // of text is in the message.
 bool Matches(const ReportedProblem& problem, const Expected& expected, int line)
 {
-    return problem.line == line && problem.severity == expected.severity &&
+    const bool otherFile = !expected.marker.empty() && expected.marker[0] == '@';
+    const std::string file = otherFile ? expected.marker.substr(1) : "plinde.dll";
+    return problem.file == file && problem.line == line &&
+           problem.severity == expected.severity &&
            problem.message.find(expected.fragment) != std::string::npos;
 }
 
@@ -439,7 +444,9 @@ TEST_P(ProblemTable, ReportsExactlyItsProblemsWithLineAndSeverity)
     std::vector<ReportedProblem> left = ProblemsOf(report);
     bool errors = false;
     for (const Expected& expected : c.expected) {
-        const int line = expected.marker.empty() ? 0 : LineOf(script, expected.marker);
+        const int line = expected.marker.empty() || expected.marker[0] == '@'
+                             ? 0
+                             : LineOf(script, expected.marker);
         errors = errors || expected.severity == "error";
         const auto found = std::find_if(left.begin(), left.end(), [&](const ReportedProblem& p) {
             return Matches(p, expected, line);

@@ -15,7 +15,12 @@ std::string FileKey(const std::string& name)
 
 void CCheckReport::Add(ProblemSeverity severity, int row, const std::string& text, int column)
 {
-    problems.push_back({severity, row, column, text});
+    problems.push_back({severity, row, column, text, std::string()});
+}
+
+void CCheckReport::WarningIn(const std::string& file, const std::string& text)
+{
+    problems.push_back({ProblemSeverity::Warning, 0, 0, text, file});
 }
 
 void CCheckReport::Fatal(int row, const std::string& text)

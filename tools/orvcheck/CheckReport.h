@@ -9,12 +9,14 @@ namespace OrvaneCheck {
 
 using OrvaneEngine::ProblemSeverity;
 
-// One problem of the demo: where it stands in the script (row 0: no line) and what it is.
+// One problem of the demo: where it stands in the script (row 0: no line), or the other file it
+// is about, and what it is.
 struct SProblem {
     ProblemSeverity severity = ProblemSeverity::Error;
     int row = 0;
     int column = 0;
     std::string text;
+    std::string file;  // "" for the script
 };
 
 // A file the demo reads: the script, a plug-in, the archive, or data named by the script.
@@ -61,6 +63,8 @@ public:
     void Add(ProblemSeverity severity, int row, const std::string& text, int column = 0);
     void Error(int row, const std::string& text) { Add(ProblemSeverity::Error, row, text); }
     void Warning(int row, const std::string& text) { Add(ProblemSeverity::Warning, row, text); }
+    // A problem of another file of the demo than the script (a plug-in).
+    void WarningIn(const std::string& file, const std::string& text);
     // A problem that keeps the demo from being read at all (exit code 2).
     void Fatal(int row, const std::string& text);
     // The demo could not be read at all; its problem is reported already.

@@ -75,14 +75,14 @@ void CPluginCheck::CheckFile(const std::string& name, bool loaded)
     HMODULE module = LoadLibraryA(name.c_str());
     if (!module) {
         const char* error = OrvGetModuleError();
-        m_Report.Warning(0, "the plug-in " + Quote(name) + " does not load (" +
-                                (error ? error : "no reason given") +
-                                "): its effects and resource methods are missing");
+        m_Report.WarningIn(name, "the plug-in does not load (" +
+                                     std::string(error ? error : "no reason given") +
+                                     "): its effects and resource methods are missing");
         return;
     }
     FreeLibrary(module);
-    m_Report.Warning(0, Quote(name) + " is not a plug-in (it has no OrvanePluginDummy export): "
-                                      "the player skips it");
+    m_Report.WarningIn(name, "not a plug-in (it has no OrvanePluginDummy export): the player "
+                             "skips it");
 }
 
 void CPluginCheck::CheckNames(CPlayer& player)

@@ -19,6 +19,8 @@ const char* SeverityName(ProblemSeverity severity)
 // "plinde.dll line 14" or "plinde.dll" for a problem without a line.
 std::string Place(const CCheckReport& report, const SProblem& problem)
 {
+    if (!problem.file.empty())
+        return problem.file;
     std::string place = report.scriptName;
     if (problem.row > 0)
         place += " line " + std::to_string(problem.row);
@@ -212,7 +214,7 @@ std::string CReportWriter::Json(const CCheckReport& report)
     for (const SProblem& problem : report.SortedProblems()) {
         json.BeginObject();
         json.String("severity", SeverityName(problem.severity));
-        json.String("file", report.scriptName);
+        json.String("file", problem.file.empty() ? report.scriptName : problem.file);
         json.Integer("line", problem.row);
         json.Integer("column", problem.column);
         json.String("message", problem.text);
