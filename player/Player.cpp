@@ -102,14 +102,8 @@ CPlayer::~CPlayer()
 
 bool CPlayer::Init(const char* text, DWORD size)
 {
-    if (!text || size == 0) {
-        CProblemReport::AtLine(0, "the script is empty");
+    if (!ReadSetup(text, size))
         return false;
-    }
-    if (!ReadConfig(text, size)) {
-        ReportMissingRoot(text, size);
-        return false;
-    }
     if (!CreateDevice()) {
         CProblemReport::Say("the window and device (%d x %d, %d bits per pixel%s) could not be "
                             "made",
@@ -129,6 +123,19 @@ bool CPlayer::Init(const char* text, DWORD size)
     m_Timer = new CTimer();
     LoadMusic();
     InitializeEffects();
+    return true;
+}
+
+bool CPlayer::ReadSetup(const char* text, DWORD size)
+{
+    if (!text || size == 0) {
+        CProblemReport::AtLine(0, "the script is empty");
+        return false;
+    }
+    if (!ReadConfig(text, size)) {
+        ReportMissingRoot(text, size);
+        return false;
+    }
     return true;
 }
 
@@ -180,9 +187,9 @@ bool CPlayer::AttachArchive()
     }
     const char* password = m_Config.archivePassword;
     if ((!password || !password[0]) && archive->HasEncryptedFiles())
-        CProblemReport::Say("the archive \"%s\" has encrypted members and the script sets no "
-                            "archivepwd: they will not open",
-                            m_Config.archive);
+        CProblemReport::Warn("the archive \"%s\" has encrypted members and the script sets no "
+                             "archivepwd: they will not open",
+                             m_Config.archive);
     CFile::SetArchive(archive);
     archive->Release();
     m_ArchiveAttached = true;

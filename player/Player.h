@@ -8,6 +8,7 @@
 namespace OrvaneEngine {
 
 class CDebugFont;
+class CTimelineObserver;
 
 // The optional hooks of the main plug-in (the one the script names as "maindll").
 typedef void (*InitEffectHook)(int total, int index);
@@ -51,6 +52,19 @@ public:
     bool LoadTimeline(const char* text, DWORD size);
     // Loads every "*.fx" plug-in of the current directory and registers its prototypes.
     void LoadPlugins();
+
+    // Steps of Init that a tool checking a demo runs on their own, without a window or a
+    // device. Each tells its problems through CProblemReport.
+    // The setup section; false for an empty script or one without the root element.
+    bool ReadSetup(const char* text, DWORD size);
+    // Installs the script's archive for every CFile; false when it lists nothing.
+    bool AttachArchive();
+    // The music of the setup section, when it is switched on, on a new sound device.
+    void LoadMusic();
+    // Told what LoadTimeline meets, and asked for the resources in place of their managers
+    // (a borrowed observer; null, as the player has it, makes them with CreateResource).
+    void SetTimelineObserver(CTimelineObserver* observer) { m_TimelineObserver = observer; }
+    CTimelineObserver* GetTimelineObserver() const { return m_TimelineObserver; }
 
     // Keys: F1/F2 seek by a second, F3 pauses, F4/F5 save screenshots, any other key quits;
     // closing the window quits.
@@ -121,8 +135,6 @@ private:
     bool CreateDevice();
     void CreateDebugFont();
     void ReportMissingRoot(const char* text, DWORD size) const;
-    bool AttachArchive();
-    void LoadMusic();
     const char* SoundOutputError() const;
     void ReleaseMusic();
     void InitializeEffects();
@@ -154,6 +166,7 @@ private:
     ExitPlayerHook m_ExitPlayerHook = nullptr;
     CPlayerConfig m_Config;
     bool m_ArchiveAttached = false;  // uninstalled again at teardown
+    CTimelineObserver* m_TimelineObserver = nullptr;
 
     static float m_FramesPerSecond;
     static int m_ScreenshotNumber;

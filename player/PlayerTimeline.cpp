@@ -4,6 +4,7 @@
 #include "player/Player.h"
 #include "player/ProblemReport.h"
 #include "player/ScriptDocument.h"
+#include "player/TimelineObserver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,8 @@ CEnvelope* BuildEnvelope(const TiXmlElement* keyframe)
 // A "property" element: its first attribute names the property and gives its value string;
 // its "keyframe" children animate single channels. owner names the effect or resource method
 // in the report of a property it does not have.
-void ApplyProperty(const TiXmlElement* element, CPropertyContainer* container, const char* owner)
+void ApplyProperty(const TiXmlElement* element, CPropertyContainer* container, const char* owner,
+                   CTimelineObserver* observer)
 {
     const TiXmlAttribute* setting = element->FirstAttribute();
     if (!setting)
@@ -79,23 +81,28 @@ void ApplyProperty(const TiXmlElement* element, CPropertyContainer* container, c
         return;
     }
     property->SetParam(setting->Value());
+    if (observer)
+        observer->OnProperty(element, property);
 
     for (const TiXmlElement* keyframe = CScriptDocument::FirstChildNamed(element, "keyframe");
          keyframe; keyframe = CScriptDocument::NextSiblingNamed(keyframe, "keyframe")) {
         const int channel = IntegerAttribute(keyframe, "channel");
         CEnvelope* envelope = BuildEnvelope(keyframe);
-        if (channel >= 0 && channel < property->GetChannelCount())
+        const bool attached = channel >= 0 && channel < property->GetChannelCount();
+        if (attached)
             property->SetChannelEnvelope(channel, envelope);
+        if (observer)
+            observer->OnKeyframe(keyframe, property, channel, envelope, attached);
         envelope->Release();
     }
 }
 
 void ApplyProperties(const TiXmlElement* parent, CPropertyContainer* container,
-                     const char* owner)
+                     const char* owner, CTimelineObserver* observer)
 {
     for (const TiXmlElement* element = CScriptDocument::FirstChildNamed(parent, "property");
          element; element = CScriptDocument::NextSiblingNamed(element, "property"))
-        ApplyProperty(element, container, owner);
+        ApplyProperty(element, container, owner, observer);
 }
 
 // Why a manager made nothing: the first file named by its string properties that does not open,
@@ -146,8 +153,10 @@ void BuildResource(CPlayer* player, const TiXmlElement* element, std::vector<int
     CResourceManager* manager = prototype->Clone();
     if (!manager)
         return;
-    ApplyProperties(element, manager, method);
-    CResource* resource = manager->CreateResource(id);
+    CTimelineObserver* observer = player->GetTimelineObserver();
+    ApplyProperties(element, manager, method, observer);
+    CResource* resource =
+        observer ? observer->MakeResource(element, manager, id) : manager->CreateResource(id);
     if (!resource) {
         ReportUnmadeResource(player, element, *manager, method, id);
         unmade.push_back(id);
@@ -176,7 +185,7 @@ CEffect* BuildEffect(CPlayer* player, const TiXmlElement* element)
         return nullptr;
     effect->SetStartTime(start);
     effect->SetEndTime(end);
-    ApplyProperties(element, effect, name);
+    ApplyProperties(element, effect, name, player->GetTimelineObserver());
     return effect;
 }
 
@@ -192,10 +201,15 @@ void BuildLayer(CPlayer* player, const TiXmlElement* element, std::vector<SPlace
     CLayer* layer = new CLayer(FloatAttribute(element, "start"), FloatAttribute(element, "end"));
     player->AppendLayer(layer);
     layer->Release();
+    CTimelineObserver* observer = player->GetTimelineObserver();
+    if (observer)
+        observer->OnLayer(element, layer);
 
     for (const TiXmlElement* child = CScriptDocument::FirstChildNamed(element, "effect"); child;
          child = CScriptDocument::NextSiblingNamed(child, "effect")) {
         CEffect* effect = BuildEffect(player, child);
+        if (observer)
+            observer->OnEffect(child, layer, effect);
         if (effect) {
             layer->AddEffect(effect);
             placed.push_back({effect, child->Row()});

@@ -64,11 +64,10 @@ void CScriptDocument::ReportError() const
     // TinyXML gives row 0 for errors it has no position for (an empty document, the text
     // ending inside an element).
     if (m_Document.ErrorRow() > 0)
-        CProblemReport::Say("%s line %d, column %d: %s", CProblemReport::SCRIPT_NAME,
-                            m_Document.ErrorRow(), m_Document.ErrorCol(), m_Document.ErrorDesc());
+        CProblemReport::AtColumn(m_Document.ErrorRow(), m_Document.ErrorCol(), "%s",
+                                 m_Document.ErrorDesc());
     else
-        CProblemReport::Say("%s: %s (position unknown)", CProblemReport::SCRIPT_NAME,
-                            m_Document.ErrorDesc());
+        CProblemReport::AtLine(0, "%s (position unknown)", m_Document.ErrorDesc());
 }
 
 const TiXmlElement* CScriptDocument::GetFirstElement() const

@@ -5,6 +5,7 @@
 
 #include "player/DebugFont.h"
 #include "player/Player.h"
+#include "tests/support/StoredRar.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +67,7 @@ using Lines = std::vector<std::string>;
 Lines Containing(const Lines& lines, const std::string& text);
 Lines Without(const Lines& lines, const std::string& text);
 
-// A RAR archive holding one stored member.
-std::string StoredRar(const std::string& name, const std::string& content);
+using OrvaneTest::StoredRar;
 
 // The window the active device renders to.
 HWND DeviceWindow();
