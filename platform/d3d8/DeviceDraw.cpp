@@ -404,8 +404,12 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     if (m_State.vertexShader == 0)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    const GLuint ring = m_Ring->GLName();
     const UINT offset =
         m_Ring->Write(vertexStreamZeroData, count * vertexStreamZeroStride, vertexStreamZeroStride);
+    if (m_Ring->GLName() != ring)
+        ForgetVertexBuffer(ring); // grown under a new name; the old one may be reused
+
     if (!PrepareDraw(primitiveType, m_Ring->GLName(), vertexStreamZeroStride))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
@@ -437,7 +441,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
     // Vertices 0 .. minVertexIndex + numVertexIndices - 1 of the caller's array may be read.
     const UINT vertexBytes = (minVertexIndex + numVertexIndices) * vertexStreamZeroStride;
     const UINT indexBytes = count * indexSize;
+    const GLuint ring = m_Ring->GLName();
     m_Ring->Reserve(vertexBytes + vertexStreamZeroStride + indexBytes + indexSize);
+    if (m_Ring->GLName() != ring)
+        ForgetVertexBuffer(ring);
     const UINT vertexStart =
         m_Ring->Write(vertexStreamZeroData, vertexBytes, vertexStreamZeroStride);
     const UINT indexOffset = m_Ring->Write(indexData, indexBytes, indexSize);
