@@ -2,8 +2,14 @@
 // 640 x 480:
 // - "draws": 1000 small indexed meshes (12 triangles, XYZ | DIFFUSE | TEX1), each with a new
 //   world matrix, one of two textures and blending switched on every fourth draw;
-// - "quads": 4 full-screen pre-transformed textured quads, alpha blended.
-// Each iteration ends with glFinish, so the time includes llvmpipe's rasterisation. The device
+// - "quads": 4 full-screen pre-transformed textured quads, alpha blended;
+// - "user": 500 small (8 x 8 pixel) pre-transformed textured quads, each its own
+//   DrawPrimitiveUP from the caller's memory (raw GL: glBufferData into one buffer, as a
+//   streaming program would). The CPU time (of the calling thread) over 500 is the cost of one
+//   call: the rasterisation is small and runs on llvmpipe's own threads.
+// Each iteration ends with glFinish on both sides (the device's context is current after its
+// calls), so the time includes llvmpipe's rasterisation; "read" is the device's "draws" frame
+// ended by a one-pixel LockRect of the target instead, the way a program reads a result back. The device
 // runs report the GL calls it issued per draw (counter "gl_calls_per_draw"); the ratio of the
 // two times is the device's overhead. The direct runs use the device only to get a context.
 #include "platform/d3d8/Device.h"
@@ -24,6 +30,7 @@ constexpr UINT kWidth = 640;
 constexpr UINT kHeight = 480;
 constexpr int kDraws = 1000;
 constexpr int kQuads = 4;
+constexpr int kUserQuads = 500;
 
 struct MeshVertex {
     float x, y, z;
@@ -49,6 +56,18 @@ std::array<QuadVertex, 4> FullScreenQuad(int q)
              {w - 0.5f, -0.5f, 0.5f, 1, c, 4, 0},
              {w - 0.5f, h - 0.5f, 0.5f, 1, c, 4, 3},
              {-0.5f, h - 0.5f, 0.5f, 1, c, 0, 3}}};
+}
+
+// Small quad q of the "user" frame: 8 x 8 pixels on a grid over the target.
+std::array<QuadVertex, 4> SmallQuad(int q)
+{
+    const D3DCOLOR c = D3DCOLOR_ARGB(0xC0, 255, (q * 7) & 255, 128);
+    const float x = float((q * 10) % (kWidth - 8)) - 0.5f;
+    const float y = float((q * 10) / (kWidth - 8) * 10 % (kHeight - 8)) - 0.5f;
+    return {{{x, y, 0.5f, 1, c, 0, 0},
+             {x + 8, y, 0.5f, 1, c, 1, 0},
+             {x + 8, y + 8, 0.5f, 1, c, 1, 1},
+             {x, y + 8, 0.5f, 1, c, 0, 1}}};
 }
 
 // A 4 x 4 grid of vertices, 3 x 3 cells = 18 triangles... 12 of them drawn (2 rows of cells).
@@ -198,6 +217,25 @@ struct DeviceScene {
         device->EndScene();
     }
 
+    void UserFrame()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101010u, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexShader(kQuadFvf);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetTexture(0, textures[0]);
+        for (int q = 0; q < kUserQuads; ++q) {
+            const std::array<QuadVertex, 4> quad = SmallQuad(q);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof quad[0]);
+        }
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->EndScene();
+    }
+
+    // The device's context is current after its calls.
+    void FinishGL() { glFinish(); }
+
     void Finish()
     {
         // A read of one pixel waits for the frame, as glFinish does.
@@ -217,15 +255,16 @@ struct DeviceScene {
     }
 };
 
-void RunDevice(benchmark::State& state, void (DeviceScene::*frame)(), int drawsPerFrame)
+void RunDevice(benchmark::State& state, void (DeviceScene::*frame)(), int drawsPerFrame,
+               void (DeviceScene::*finish)() = &DeviceScene::FinishGL)
 {
     DeviceScene scene;
     (scene.*frame)(); // programs built before the timing
-    scene.Finish();
+    (scene.*finish)();
     const OrvaneD3d8::DeviceStatistics before = scene.Statistics();
     for (auto _ : state) {
         (scene.*frame)();
-        scene.Finish();
+        (scene.*finish)();
     }
     const OrvaneD3d8::DeviceStatistics after = scene.Statistics();
     const double draws = double(state.iterations()) * drawsPerFrame;
@@ -240,6 +279,15 @@ void BM_DeviceDraws(benchmark::State& state)
 void BM_DeviceQuads(benchmark::State& state)
 {
     RunDevice(state, &DeviceScene::QuadsFrame, kQuads);
+}
+void BM_DeviceRead(benchmark::State& state)
+{
+    RunDevice(state, &DeviceScene::DrawsFrame, kDraws, &DeviceScene::Finish);
+}
+
+void BM_DeviceUser(benchmark::State& state)
+{
+    RunDevice(state, &DeviceScene::UserFrame, kUserQuads, &DeviceScene::FinishGL);
 }
 
 // ---- Directly against OpenGL ------------------------------------------------------------
@@ -404,6 +452,23 @@ struct DirectScene {
         glDisable(GL_BLEND);
     }
 
+    void UserFrame()
+    {
+        glClearColor(0.0625f, 0.0625f, 0.0625f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glUniform2f(screenLocation, 2.0f / kWidth, 2.0f / kHeight);
+        Layout(quadBuffer, sizeof(QuadVertex), 16, 20, 4);
+        glBindTexture(GL_TEXTURE_2D, textures[0]);
+        for (int q = 0; q < kUserQuads; ++q) {
+            const std::array<QuadVertex, 4> quad = SmallQuad(q);
+            glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        }
+        glDisable(GL_BLEND);
+    }
+
     void Finish() { glFinish(); }
 };
 
@@ -426,6 +491,10 @@ void BM_DirectQuads(benchmark::State& state)
 {
     RunDirect(state, &DirectScene::QuadsFrame);
 }
+void BM_DirectUser(benchmark::State& state)
+{
+    RunDirect(state, &DirectScene::UserFrame);
+}
 
 } // namespace
 
@@ -433,3 +502,6 @@ BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDraws)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceUser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectUser)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "player/Player.h"
 
 #include "player/DebugFont.h"
+#include "player/FrameStats.h"
+#include "player/ProblemReport.h"
 
 #include <cstdio>
 
@@ -12,14 +14,25 @@ const float OVERLAY_COLOUR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 } // namespace
 
+// With ORV_STATS the frame times are counted (from the start of playback to each frame's
+// Present) and summed up in one line at the end.
 void CPlayer::Run()
 {
+    std::unique_ptr<CFrameStats> stats;
+    if (CFrameStats::Wanted())
+        stats = std::make_unique<CFrameStats>();
     StartPlayback();
+    if (stats)
+        stats->Start();
     while (!m_Quit) {
         RenderFrame();
+        if (stats)
+            stats->Frame();
         CheckTimeLimit();
     }
     FinishPlayback();
+    if (stats)
+        CProblemReport::Say("%s", stats->Summary().c_str());
 }
 
 void CPlayer::StartPlayback()

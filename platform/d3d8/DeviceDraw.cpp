@@ -421,7 +421,11 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     if (m_State.vertexShader == 0 || bytes > BufferStorage::kMaxSize)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    const GLuint ring = m_Ring->GLName();
     const UINT offset = m_Ring->Write(vertexStreamZeroData, UINT(bytes), vertexStreamZeroStride);
+    if (m_Ring->GLName() != ring)
+        ForgetVertexBuffer(ring); // grown under a new name; the old one may be reused
+
     if (!PrepareDraw(primitiveType, m_Ring->GLName(), vertexStreamZeroStride))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
@@ -455,7 +459,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
         indexBytes > BufferStorage::kMaxSize || vertexStreamZeroStride > BufferStorage::kMaxSize)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    const GLuint ring = m_Ring->GLName();
     m_Ring->Reserve(UINT(vertexBytes + vertexStreamZeroStride + indexBytes + indexSize));
+    if (m_Ring->GLName() != ring)
+        ForgetVertexBuffer(ring);
     const UINT vertexStart =
         m_Ring->Write(vertexStreamZeroData, UINT(vertexBytes), vertexStreamZeroStride);
     const UINT indexOffset = m_Ring->Write(indexData, UINT(indexBytes), indexSize);

@@ -2,6 +2,47 @@
 
 namespace OrvaneD3dx {
 
+namespace {
+
+// The formats whose channels are whole bytes, which CopyBytePixels converts without colours.
+bool IsByteArgbSource(D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R8G8B8;
+}
+
+bool IsByteArgbDest(D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
+// The same bytes ReadImage and WriteImage make, pixel by pixel as 32-bit ARGB: an absent alpha
+// reads as opaque, a key colour becomes transparent black, and X8R8G8B8 writes its unused byte
+// as 0xFF. The loaded textures of a demo mostly take this way.
+void CopyBytePixels(const CSourcePixels& source, const CDestPixels& dest, D3DCOLOR colorKey)
+{
+    const UINT sourceBytes = source.format == D3DFMT_R8G8B8 ? 3 : 4;
+    const DWORD opaque = source.format == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u;
+    const DWORD unused = dest.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    for (UINT y = 0; y < dest.height; ++y) {
+        const BYTE* in = source.bits + static_cast<std::size_t>(y) * source.pitch;
+        BYTE* out = dest.bits + static_cast<std::size_t>(y) * dest.pitch;
+        for (UINT x = 0; x < dest.width; ++x, in += sourceBytes, out += 4) {
+            DWORD argb = DWORD(in[0]) | DWORD(in[1]) << 8 | DWORD(in[2]) << 16 | opaque;
+            if (sourceBytes == 4 && opaque == 0)
+                argb |= DWORD(in[3]) << 24;
+            if (colorKey != 0 && argb == colorKey)
+                argb = 0;
+            argb |= unused;
+            out[0] = BYTE(argb);
+            out[1] = BYTE(argb >> 8);
+            out[2] = BYTE(argb >> 16);
+            out[3] = BYTE(argb >> 24);
+        }
+    }
+}
+
+} // namespace
+
 void ReadImage(const CSourcePixels& source, D3DCOLOR colorKey, CImage& image)
 {
     image.Resize(source.width, source.height);
@@ -32,6 +73,11 @@ HRESULT CopyPixels(const CSourcePixels& source, const CDestPixels& dest,
     if (source.width == 0 || source.height == 0 || dest.width == 0 || dest.height == 0)
         return D3DERR_INVALIDCALL;
 
+    if (source.width == dest.width && source.height == dest.height &&
+        IsByteArgbSource(source.format) && IsByteArgbDest(dest.format)) {
+        CopyBytePixels(source, dest, colorKey);
+        return D3D_OK;
+    }
     CImage image;
     ReadImage(source, colorKey, image);
     if (source.width == dest.width && source.height == dest.height) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -147,6 +148,25 @@ TEST_F(ProgramEntryTest, WithoutAScriptItSaysWhichFileInWhichFolder)
                                  " (the program's directory)\n"),
               std::string::npos)
         << result.errors;
+}
+
+// With ORV_STATS=1 the headless player ends with one line of frame-time figures; without it,
+// the other tests show, it prints none.
+TEST_F(ProgramEntryTest, WithOrvStatsItPrintsTheFrameTimesAtTheEnd)
+{
+    std::filesystem::copy_file(std::filesystem::path(ORV_BIN_DIR) / "std.fx", m_Dir / "std.fx");
+    m_Dir.WriteFile("plinde.dll", Script({{"width", "64"}, {"height", "48"}, {"maxtime", "0.3"}},
+                                         R"(<layer start="0" end="10">
+                                              <effect name="std.fx.clearscreen" start="0" end="10"/>
+                                            </layer>)"));
+    const ProgramResult result = RunPlayer({{"ORV_STATS", "1"}});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    const std::regex line(
+        R"(player: ([0-9]+) frames in [0-9]+\.[0-9]{2} s, [0-9]+\.[0-9] frames/s; frame times )"
+        R"(50% [0-9]+\.[0-9] ms, 99% [0-9]+\.[0-9] ms, slowest [0-9]+\.[0-9] ms\n$)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(result.errors, match, line)) << result.errors;
+    EXPECT_GT(std::stoi(match[1].str()), 0);
 }
 
 // Without a sound device the music is silent, said once in one line, instead of the sound

@@ -4,7 +4,7 @@
 #include "tools/orvcapture/FrameClock.h"
 #include "tools/orvcapture/FrameGrabber.h"
 #include "tools/orvcapture/OfflineSound.h"
-#include "tools/orvcapture/PngFile.h"
+#include "tools/orvcapture/PngFramePool.h"
 #include "tools/orvcapture/ProgressBar.h"
 #include "tools/orvcapture/ScriptSize.h"
 #include "tools/orvcapture/SoundtrackMuxer.h"
@@ -108,6 +108,17 @@ std::string FrameFileName(std::int64_t index)
     char name[32];
     std::snprintf(name, sizeof(name), "frame_%06lld.png", static_cast<long long>(index));
     return name;
+}
+
+// The frame's file in the frames folder, into path (whose capacity is reused frame after frame).
+void FramePath(const std::string& folder, std::int64_t index, std::string& path)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%06lld.png", static_cast<long long>(index));
+    path.assign(folder);
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
 }
 
 } // namespace
@@ -287,6 +298,8 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
     }
     if (!m_Options.contactSheet.empty())
         m_Sheet = std::make_unique<CContactSheet>(m_Width, m_Height, m_FrameCount);
+    if (!m_Options.framesDir.empty())
+        m_Pngs = std::make_unique<CPngFramePool>(CPngFramePool::DefaultWorkers());
 
     CProgressBar progress(stderr, m_FrameCount, !m_Options.quiet);
 
@@ -299,13 +312,17 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
         const Clock::time_point begin = Clock::now();
         player->RenderFrame();
         const Clock::time_point rendered = Clock::now();
-        if (!grabber.Grab(m_Frame)) {
+        // With PNG files the frame goes into one of the encoders' buffers (waiting for one to
+        // be free): they write it while the next frames are played.
+        SRgbaImage& frame = m_Pngs ? m_Pngs->Acquire() : m_Frame;
+        const Clock::time_point acquired = Clock::now();
+        if (!grabber.Grab(frame)) {
             PrintError("cannot read frame %lld back from the device", static_cast<long long>(index));
             ok = false;
             break;
         }
         const Clock::time_point read = Clock::now();
-        if (!WriteFrame(index, demoTime)) {
+        if (!WriteFrame(index, demoTime, frame)) {
             ok = false;
             break;
         }
@@ -318,8 +335,8 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
             break;
         }
         m_Stats.render += Seconds(begin, rendered);
-        m_Stats.readBack += Seconds(rendered, read);
-        m_Stats.output += Seconds(read, Clock::now());
+        m_Stats.readBack += Seconds(acquired, read);
+        m_Stats.output += Seconds(rendered, acquired) + Seconds(read, Clock::now());
         m_Stats.frames = index + 1;
         progress.Update(index + 1, demoTime);
         if (player->IsQuitting()) {
@@ -330,7 +347,18 @@ bool CCapture::CaptureFrames(CPlayer* player, CFrameClock& clock)
     }
     progress.Finish();
     player->FinishPlayback();
+    if (m_Pngs && !FinishPngs())
+        ok = false;
     return ok;
+}
+
+bool CCapture::FinishPngs()
+{
+    const bool written = m_Pngs->Finish();
+    if (!written)
+        PrintError("cannot write the frame %s", m_Pngs->FailedPath().c_str());
+    m_Pngs.reset();
+    return written;
 }
 
 // The soundtrack is recorded when a video or --soundtrack asks for it, unless --no-sound
@@ -392,21 +420,21 @@ void CCapture::RemoveWorkDir()
     m_WorkDir.clear();
 }
 
-bool CCapture::WriteFrame(std::int64_t index, double demoTime)
+// The PNG file is handed to the encoders last: the frame's buffer is theirs from then on.
+bool CCapture::WriteFrame(std::int64_t index, double demoTime, const SRgbaImage& frame)
 {
-    if (!m_Options.framesDir.empty()) {
-        const std::string path = (fs::path(m_Options.framesDir) / FrameFileName(index)).string();
-        if (!WritePng(path, m_Frame)) {
-            PrintError("cannot write the frame %s", path.c_str());
-            return false;
-        }
-    }
-    if (m_Video && !m_Video->WriteFrame(m_Frame)) {
+    if (m_Video && !m_Video->WriteFrame(frame)) {
         PrintError("ffmpeg stopped taking frames at frame %lld", static_cast<long long>(index));
         return false;
     }
     if (m_Sheet)
-        m_Sheet->Add(index, m_Frame, demoTime);
+        m_Sheet->Add(index, frame, demoTime);
+    if (m_Pngs) {
+        if (m_Pngs->Failed())
+            return false; // FinishPngs says which file
+        FramePath(m_Options.framesDir, index, m_FramePath);
+        m_Pngs->Submit(m_FramePath);
+    }
     return true;
 }
 

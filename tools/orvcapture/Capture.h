@@ -16,6 +16,7 @@ namespace OrvaneCapture {
 class CContactSheet;
 class CFrameClock;
 class COfflineSound;
+class CPngFramePool;
 class CSoundtrackRecorder;
 class CVideoEncoder;
 
@@ -24,7 +25,7 @@ struct SCaptureStats {
     std::int64_t frames = 0;
     double render = 0.0;    // CPlayer::RenderFrame: layers, overlay, Present
     double readBack = 0.0;  // the front buffer into memory
-    double output = 0.0;    // PNG files, the ffmpeg pipe, the contact sheet
+    double output = 0.0;    // PNG files handed to the encoders, the ffmpeg pipe, the contact sheet
 };
 
 // One capture run: checks the outputs, makes the demo directory current, plays the demo
@@ -50,7 +51,8 @@ private:
     bool CaptureFrames(OrvaneEngine::CPlayer* player, CFrameClock& clock);
     bool StartSoundtrack(OrvaneEngine::CPlayer* player);
     bool MakeWorkDir();
-    bool WriteFrame(std::int64_t index, double demoTime);
+    bool WriteFrame(std::int64_t index, double demoTime, const SRgbaImage& frame);
+    bool FinishPngs();
     bool FinishOutputs();
     bool FinishSoundtrack(bool pictureMade);
     void RemoveWorkDir();
@@ -64,6 +66,8 @@ private:
     double m_Start = 0.0;
     double m_End = 0.0;
     SRgbaImage m_Frame;
+    std::unique_ptr<CPngFramePool> m_Pngs; // with --frames: the PNG encoders
+    std::string m_FramePath;
     std::unique_ptr<CVideoEncoder> m_Video;
     std::string m_VideoTarget;  // where ffmpeg writes the picture: the video, or the work folder
     std::unique_ptr<CContactSheet> m_Sheet;

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 #include <png.h>
 
@@ -22,9 +23,24 @@ constexpr int kCompressionLevel = 3;
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bool stored = true;
+    try {
+        bytes->insert(bytes->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    if (!stored)
+        png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
 // The picture as 8-bit RGB, every row Sub-filtered: frames are gradients and flat areas, where
 // Sub compresses about as well as the adaptive choice, faster.
-bool WriteImage(std::FILE* out, const SRgbaImage& image)
+bool WriteImage(std::vector<std::uint8_t>& out, const SRgbaImage& image)
 {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -35,7 +51,7 @@ bool WriteImage(std::FILE* out, const SRgbaImage& image)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, &out, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -53,18 +69,32 @@ bool WriteImage(std::FILE* out, const SRgbaImage& image)
 
 } // namespace
 
-bool WritePng(const std::string& path, const SRgbaImage& image)
+bool EncodePng(const SRgbaImage& image, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    return WriteImage(bytes, image);
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
-    const bool written = WriteImage(out, image);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
     if (!(written && closed)) {
         std::remove(path.c_str());
         return false;
     }
     return true;
+}
+
+bool WritePng(const std::string& path, const SRgbaImage& image)
+{
+    std::vector<std::uint8_t> bytes;
+    return EncodePng(image, bytes) && WriteFileBytes(path, bytes);
 }
 
 } // namespace OrvaneCapture
