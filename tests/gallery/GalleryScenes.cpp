@@ -308,7 +308,9 @@ void GalleryScenes::BuildSkinnedArm()
     auto* skeleton = new CMeshSkeleton();
     skeleton->Create(tube);
     tube->SetMeshSkeleton(skeleton);
-    CNode* parent = tube;
+    // The first bone is a root of the scene, not a child of the tube: a bone holds its parent,
+    // the skeleton its bones and the tube its skeleton, so a tube parent would keep them all.
+    CNode* parent = nullptr;
     for (int b = 0; b < 2; ++b) {
         auto* bone = new CBone();
         D3DXVECTOR3 rest(0.0f, 0.0f, b == 0 ? 0.0f : 2.0f);
@@ -317,7 +319,10 @@ void GalleryScenes::BuildSkinnedArm()
         bone->SetPosition(&rest);
         D3DXVECTOR3 bend(0.0f, b == 0 ? 0.0f : 70.0f * kPi / 180.0f, 0.0f); // about y
         bone->SetRotation(&bend);
-        bone->SetParent(parent);
+        if (parent)
+            bone->SetParent(parent);
+        else
+            scene->AddRootNode(bone);
         scene->AddBone(bone);
         skeleton->AddBone(bone);
         bone->Release();
