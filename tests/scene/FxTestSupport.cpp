@@ -146,6 +146,19 @@ void FxDeviceTest::Save(const std::string& name)
                                                         pixels.data(), true));
 }
 
+void SetSkyBoxFace(OrvaneEngine::CSkyBox* box, int face, IDirect3DTexture8* texture)
+{
+    switch (face) {
+    case 0: box->SetFront(texture); break;
+    case 1: box->SetBack(texture); break;
+    case 2: box->SetDown(texture); break;
+    case 3: box->SetUp(texture); break;
+    case 4: box->SetLeft(texture); break;
+    case 5: box->SetRight(texture); break;
+    default: ADD_FAILURE() << "no face " << face; break;
+    }
+}
+
 D3DXMATRIX CameraSetup::View() const
 {
     D3DXMATRIX view;

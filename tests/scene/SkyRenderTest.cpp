@@ -197,11 +197,8 @@ protected:
     CSkyBox* AddSkyBox(bool allFaces = true)
     {
         auto* box = new CSkyBox();
-        void (CSkyBox::*setters[6])(IDirect3DTexture8*) = {
-            &CSkyBox::SetFront, &CSkyBox::SetBack, &CSkyBox::SetDown,
-            &CSkyBox::SetUp,    &CSkyBox::SetLeft, &CSkyBox::SetRight};
         for (int f = 0; f < (allFaces ? 6 : 1); ++f)
-            (box->*setters[f])(m_Faces[f]);
+            SetSkyBoxFace(box, f, m_Faces[f]);
         box->SetFieldOfView(kSkyFieldOfView);
         box->SetAspectRatio(kSkyAspect);
         m_Scene->SetSkyBox(box);
