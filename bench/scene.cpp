@@ -5,13 +5,15 @@
 //   the scene: envelopes, node matrices, skinning, morphing, particles), CPU time per frame;
 // - "scene/skinning", "scene/morphing": one skin or morph rewrite of its mesh's buffer, with
 //   the counter ns_per_vertex;
-// - "scene/frame": a whole frame (clear, CScene::Render, glFinish), counter fps;
+// - "scene/frame": a whole frame (clear, CScene::Render, glFinish), counter fps, and per frame
+//   the device's draws, GL calls and uniform section uploads;
 // - "scene/raw_gl": the floor: the same triangles drawn by plain OpenGL in the same run, one
 //   draw call per material group and one for the particles, with a shader doing the same
 //   lighting, fog and texturing (meshes not deformed), counter fps.
 // With ORV_BENCH_SHOT=<prefix> set, the frames of both are written to <prefix>_scene.jpg and
 // <prefix>_raw.ppm for a look.
 #include "engine/orvcore.h"
+#include "platform/d3d8/Device.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -427,10 +429,18 @@ void BM_Frame(benchmark::State& state)
         device->Present(nullptr, nullptr, nullptr, nullptr);
         bench.renderDevice->Screenshot((std::string(shot) + "_scene.jpg").c_str(), 90);
     }
+    auto* statistics = static_cast<OrvaneD3d8::Device*>(device);
+    const OrvaneD3d8::DeviceStatistics before = statistics->Statistics();
     for (auto _ : state)
         SceneFrame(bench, device);
+    const OrvaneD3d8::DeviceStatistics after = statistics->Statistics();
+    const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["triangles"] = bench.triangles;
+    state.counters["draws"] = double(after.draws - before.draws) / frames;
+    state.counters["gl_calls"] = double(after.glCalls - before.glCalls) / frames;
+    state.counters["uniform_uploads"] = double(after.uniformUploads - before.uniformUploads) / frames;
+    state.counters["programs"] = double(after.programs);
 }
 
 // ---- The raw OpenGL floor -------------------------------------------------------------------

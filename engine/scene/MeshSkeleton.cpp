@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace OrvaneEngine {
 
@@ -28,11 +29,13 @@ bool IsFiniteAffine(const D3DXMATRIX& m)
     return true;
 }
 
-void Pack(const D3DXMATRIX& m, float* out)
+void Pack(const D3DXMATRIX& m, SkinLanes* out)
 {
+    float floats[SKIN_MATRIX_FLOATS];
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col)
-            out[row * 3 + col] = m.m[row][col];
+            floats[row * 3 + col] = m.m[row][col];
+    PackSkinMatrix(floats, out);
 }
 
 } // namespace
@@ -124,10 +127,10 @@ void CMeshSkeleton::PrecalcBoneWeights()
         return;
     FreeWeights();
     const size_t entries = size_t(bones) * size_t(m_VertexCount);
-    m_Weights = new (std::nothrow) float[entries];
+    m_Weights = new (std::nothrow) SkinLanes[SkinWeightBlocks(m_VertexCount, bones)]();
     m_SkinMatrices = new (std::nothrow) D3DXMATRIX[bones];
-    m_PackedMatrices =
-        new (std::nothrow) float[size_t(bones) * SKIN_MATRIX_FLOATS + SKIN_MATRIX_PADDING]();
+    m_PackedMatrices = new (std::nothrow) SkinLanes[size_t(bones) * SKIN_MATRIX_FLOATS]();
+    std::vector<float> vertexWeights(size_t(bones), 0.0f);
     if (!m_Weights || !m_SkinMatrices || !m_PackedMatrices) {
         FreeWeights();
         return;
@@ -137,10 +140,11 @@ void CMeshSkeleton::PrecalcBoneWeights()
     for (int v = 0; v < m_VertexCount; ++v) {
         const CVertex& vertex = m_RestVertices[v];
         const D3DXVECTOR3 point(vertex.m_Position);
-        float* weights = m_Weights + size_t(v) * bones;
         for (int b = 0; b < bones; ++b)
-            weights[b] = m_Bones.Get(b)->GetRestWeight(point);
-        NormaliseVertexWeights(weights, vertex);
+            vertexWeights[b] = m_Bones.Get(b)->GetRestWeight(point);
+        NormaliseVertexWeights(vertexWeights.data(), vertex);
+        for (int b = 0; b < bones; ++b)
+            SkinWeight(m_Weights, v, b, bones) = vertexWeights[b];
     }
     m_WeightCount = int(entries);
     m_WeightBoneCount = bones;
@@ -191,7 +195,7 @@ float CMeshSkeleton::GetBoneWeight(int bone, int vertex)
     if (!m_Weights || bone < 0 || bone >= m_WeightBoneCount || vertex < 0 ||
         vertex >= m_VertexCount)
         return 0.0f;
-    return m_Weights[size_t(vertex) * m_WeightBoneCount + bone];
+    return SkinWeight(m_Weights, vertex, bone, m_WeightBoneCount);
 }
 
 // ---- Skinning ---------------------------------------------------------------------------
@@ -243,14 +247,13 @@ void CMeshSkeleton::SkinProjective(CVertex* out, int count)
 {
     const int bones = m_WeightBoneCount;
     for (int v = 0; v < count; ++v) {
-        const float* weights = m_Weights + size_t(v) * bones;
         const CVertex& rest = m_RestVertices[v];
         const D3DXVECTOR3 p(rest.m_Position);
         const D3DXVECTOR3 n(rest.m_Normal);
         D3DXVECTOR3 position(0.0f, 0.0f, 0.0f);
         D3DXVECTOR3 normal(0.0f, 0.0f, 0.0f);
         for (int b = 0; b < bones; ++b) {
-            const float w = weights[b];
+            const float w = SkinWeight(m_Weights, v, b, bones);
             if (b > 0 && w == 0.0f)
                 continue;
             D3DXVECTOR3 carried;

@@ -9,6 +9,7 @@ namespace OrvaneEngine {
 
 class CBone;
 class CMesh;
+struct SkinLanes;
 
 // Software skinning of one mesh by a list of bones. PrecalcBoneWeights computes, once the scene
 // is built, a normalised weight of every bone for every vertex from the bones' rest frames;
@@ -79,12 +80,12 @@ private:
     TFastArray<CBone, BONE_STEP> m_Bones;
     int m_WeightCount = 0;
     int m_WeightBoneCount = 0; // bones the table was computed for
-    // Vertex-major: the weights of vertex v are at v x bone count, in bone order.
-    float* m_Weights = nullptr;
+    // In blocks of vertices, bone after bone within a block (SkinWeight of SkinBlend.h).
+    SkinLanes* m_Weights = nullptr;
     // Per bone, recomputed every frame: its skin matrix, and the same packed as the blend
-    // reads it (SKIN_MATRIX_FLOATS floats).
+    // reads it (SKIN_MATRIX_FLOATS lanes).
     D3DXMATRIX* m_SkinMatrices = nullptr;
-    float* m_PackedMatrices = nullptr;
+    SkinLanes* m_PackedMatrices = nullptr;
 };
 
 } // namespace OrvaneEngine

@@ -22,6 +22,15 @@ BYTE VertexFogMode(DWORD mode)
 
 bool IsFogMode(DWORD mode) { return mode >= D3DFOG_EXP && mode <= D3DFOG_LINEAR; }
 
+// Only red, green and blue take part in lighting.
+bool IsBlack(const D3DCOLORVALUE& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }
+
+BYTE LightFlags(const D3DLIGHT8& light)
+{
+    return static_cast<BYTE>((IsBlack(light.Ambient) ? 0 : kFfpLightAmbient) |
+                             (IsBlack(light.Specular) ? 0 : kFfpLightSpecular));
+}
+
 // An argument as the generator reads it: a known source and the modifiers, nothing else.
 BYTE CleanArg(DWORD arg, bool alpha, int stage)
 {
@@ -146,9 +155,13 @@ FixedFunctionKey FixedFunctionKey::FromState(const DeviceState& state, DWORD fvf
     const D3DLIGHT8* lights[kD3D8MaxActiveLights];
     const int lightCount = CollectEnabledLights(state, lights);
     key.lightCount = static_cast<BYTE>(lightCount);
-    for (int i = 0; i < lightCount && i < kFfpMaxLights; ++i)
+    for (int i = 0; i < lightCount && i < kFfpMaxLights; ++i) {
         key.lightTypes[i] = static_cast<BYTE>(lights[i]->Type);
+        key.lightFlags[i] = LightFlags(*lights[i]);
+    }
     key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
+    key.specularPower = state.material.Power > 0.0f;
+    key.specularColour = !IsBlack(state.material.Specular);
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
     if (rs[D3DRS_COLORVERTEX]) {
@@ -173,6 +186,7 @@ FixedFunctionKey FixedFunctionKey::FromState(const DeviceState& state, DWORD fvf
         key.alphaFunc = static_cast<BYTE>(rs[D3DRS_ALPHAFUNC] <= 0xFF ? rs[D3DRS_ALPHAFUNC] : 0);
     key.pointList = points;
     points = points || rs[D3DRS_FILLMODE] == D3DFILL_POINT;
+    key.points = points;
     key.pointSprite = points && rs[D3DRS_POINTSPRITEENABLE] != 0;
     key.pointScale = points && rs[D3DRS_POINTSCALEENABLE] != 0;
     key.flatShade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
@@ -256,14 +270,26 @@ void FixedFunctionKey::Normalise()
         resolve(emissiveSource);
         if (!specularEnable)
             specularSource = D3DMCS_MATERIAL;
-        localViewer = specularEnable && lightCount > 0 && localViewer ? 1 : 0;
+        // A vertex colour can be anything: only the material's own colour is known black.
+        specularColour = specularEnable && (specularColour || specularSource != D3DMCS_MATERIAL) ? 1 : 0;
+        specularPower = specularEnable && specularPower ? 1 : 0;
+        const bool specularLit = specularColour && specularPower;
+        for (int i = 0; i < lightCount; ++i) {
+            lightFlags[i] &= kFfpLightAmbient | kFfpLightSpecular;
+            if (!specularLit)
+                lightFlags[i] &= ~kFfpLightSpecular;
+        }
+        if (!LitSpecular())
+            specularPower = specularColour = 0; // no light makes use of them
+        localViewer = LitSpecular() && localViewer ? 1 : 0;
     } else {
         lightCount = 0;
         localViewer = 0;
         diffuseSource = ambientSource = specularSource = emissiveSource = 0;
+        specularPower = specularColour = 0;
     }
     for (int i = lightCount; i < kFfpMaxLights; ++i)
-        lightTypes[i] = 0;
+        lightTypes[i] = lightFlags[i] = 0;
     normalizeNormals = normalizeNormals && HasNormal() && (lighting || texGenNeedsNormal) ? 1 : 0;
 
     if (tableFog != 0) {
@@ -281,13 +307,24 @@ void FixedFunctionKey::Normalise()
     pointScale = pointScale && !pretransformed ? 1 : 0;
     flatShade = flatShade ? 1 : 0;
     pointList = pointList ? 1 : 0;
-    padding = 0;
+    points = points || pointList || pointSprite || pointScale ? 1 : 0;
+    padding[0] = padding[1] = 0;
 }
 
 bool FixedFunctionKey::HasNormal() const { return (fvf & D3DFVF_NORMAL) != 0; }
 bool FixedFunctionKey::HasDiffuse() const { return (fvf & D3DFVF_DIFFUSE) != 0; }
 bool FixedFunctionKey::HasSpecular() const { return (fvf & D3DFVF_SPECULAR) != 0; }
 bool FixedFunctionKey::HasPointSize() const { return (fvf & D3DFVF_PSIZE) != 0; }
+
+bool FixedFunctionKey::LitSpecular() const
+{
+    if (!lighting || !specularEnable || !specularPower || !specularColour)
+        return false;
+    for (int i = 0; i < lightCount; ++i)
+        if (lightFlags[i] & kFfpLightSpecular)
+            return true;
+    return false;
+}
 
 int FixedFunctionKey::TexCoordSetCount() const
 {

@@ -31,6 +31,13 @@ enum FixedFunctionTexGen : BYTE {
     kFfpTexGenCameraSpaceReflection = 3,
 };
 
+// What a light adds besides its diffuse share (FixedFunctionKey::lightFlags): a black colour
+// adds nothing, so its terms are left out of the program.
+enum FixedFunctionLightFlag : BYTE {
+    kFfpLightAmbient = 1,  // the light's ambient colour is not black
+    kFfpLightSpecular = 2, // the light's specular colour is not black, and specular is lit
+};
+
 struct FixedFunctionStageKey {
     BYTE colorOp = 0; // a D3DTOP value; 0 for a stage past the end of the cascade
     BYTE colorArg0 = 0;
@@ -56,7 +63,12 @@ struct FixedFunctionKey {
     BYTE lighting = 0;
     BYTE lightCount = 0;           // enabled lights, in index order, at most 8
     BYTE lightTypes[kFfpMaxLights] = {}; // D3DLIGHTTYPE of each
+    BYTE lightFlags[kFfpMaxLights] = {}; // FixedFunctionLightFlag bits of each
     BYTE specularEnable = 0;       // D3DRS_SPECULARENABLE (lit specular and the specular add)
+    // Lit specular needs a material power above 0 and a specular colour that can be other than
+    // black (the material's, or a vertex colour): without them no light adds specular.
+    BYTE specularPower = 0;        // the material power is above 0
+    BYTE specularColour = 0;       // the specular material colour is not black, or a vertex colour
     BYTE localViewer = 0;
     BYTE normalizeNormals = 0;
     BYTE diffuseSource = 0; // D3DMCS_* after COLORVERTEX and the vertex colours decided
@@ -72,7 +84,8 @@ struct FixedFunctionKey {
     BYTE flatShade = 0;
     BYTE stageCount = 0; // stages before the first COLOROP DISABLE
     BYTE pointList = 0;  // a point list, drawn into the widened viewport of FfpViewport
-    BYTE padding = 0;
+    BYTE points = 0;     // points are drawn (a point list, or D3DFILL_POINT): the point size counts
+    BYTE padding[2] = {};
     FixedFunctionStageKey stages[kFfpMaxStages];
 
     // Builds the normalised key of a draw with vertex format fvf; points tells whether the
@@ -86,6 +99,8 @@ struct FixedFunctionKey {
     bool HasDiffuse() const;
     bool HasSpecular() const;
     bool HasPointSize() const;
+    // Some light adds a specular share (lighting on, specular lit, a light with a specular colour).
+    bool LitSpecular() const;
     int TexCoordSetCount() const;
     int TexCoordSetSize(int set) const; // 1..4 floats; 0 when the set is not in the vertex
 

@@ -108,55 +108,51 @@ bool NeedsNormal(const FixedFunctionKey& key)
            UsesTexGen(key, kFfpTexGenCameraSpaceReflection);
 }
 
-void AppendLightFunctions(std::string& out, const FixedFunctionKey& key)
+// One light's share, without control flow: llvmpipe runs both sides of every branch under a
+// mask, so terms are selected instead, in the same order of tests as Direct3D's rules (a light
+// out of range, behind the surface or outside its cone adds nothing). Terms of colours known
+// to be black are not generated.
+void AppendLight(std::string& out, const FixedFunctionKey& key, int i)
 {
-    const bool normal = key.HasNormal();
-    out += "vec3 lightAmbient;\nvec3 lightDiffuse;\nvec3 lightSpecular;\n\n";
-    // One light's share, with attenuation and spot factor already in scale.
-    out += "void AddLight(int i, vec3 toLight, float scale, vec3 normal, vec3 eyePos)\n{\n";
-    out += "    lightAmbient += scale * uLights[i].ambient.rgb;\n";
-    if (normal) {
-        out += "    float nDotL = dot(normal, toLight);\n";
-        out += "    if (nDotL <= 0.0)\n        return;\n";
-        out += "    lightDiffuse += scale * nDotL * uLights[i].diffuse.rgb;\n";
-        if (key.specularEnable) {
-            out += "    if (uMisc.w <= 0.0)\n        return;\n"; // power 0: no specular
-            out += key.localViewer ? "    vec3 halfway = normalize(normalize(-eyePos) + toLight);\n"
-                                   : "    vec3 halfway = normalize(vec3(0.0, 0.0, -1.0) + toLight);\n";
-            out += "    float nDotH = dot(normal, halfway);\n";
-            out += "    if (nDotH > 0.0)\n";
-            out += "        lightSpecular += scale * pow(nDotH, uMisc.w) * uLights[i].specular.rgb;\n";
-        }
+    const std::string light = "uLights[" + Num(i) + "]";
+    const BYTE type = key.lightTypes[i];
+    const BYTE flags = key.lightFlags[i];
+    out += "    {\n";
+    if (type == D3DLIGHT_DIRECTIONAL) {
+        out += "        vec3 toLight = " + light + ".direction.xyz;\n";
+        out += "        float scale = 1.0;\n";
     } else {
-        out += "    // no normal in the vertex: N.L counts as 0\n";
-    }
-    out += "}\n\n";
-
-    out += "void DirectionalLight(int i, vec3 normal, vec3 eyePos)\n{\n";
-    out += "    AddLight(i, uLights[i].direction.xyz, 1.0, normal, eyePos);\n}\n\n";
-
-    for (int spot = 0; spot < 2; ++spot) {
-        out += spot ? "void SpotLight" : "void PointLight";
-        out += "(int i, vec3 normal, vec3 eyePos)\n{\n";
-        out += "    vec3 toLight = uLights[i].position.xyz - eyePos;\n";
-        out += "    float d = length(toLight);\n";
-        out += "    if (d > uLights[i].position.w)\n        return;\n";
-        out += "    toLight = d > 0.0 ? toLight / d : vec3(0.0, 0.0, -1.0);\n";
-        out += "    vec3 a = uLights[i].attenuation.xyz;\n";
-        out += "    float scale = 1.0 / max(a.x + a.y * d + a.z * d * d, 1e-30);\n";
-        if (spot) {
-            out += "    float rho = dot(uLights[i].direction.xyz, toLight);\n";
-            out += "    float cosTheta = uLights[i].spot.x;\n";
-            out += "    float cosPhi = uLights[i].spot.y;\n";
+        out += "        vec3 toLight = " + light + ".position.xyz - eye.xyz;\n";
+        out += "        float d = length(toLight);\n";
+        out += "        toLight = d > 0.0 ? toLight * (1.0 / d) : vec3(0.0, 0.0, -1.0);\n";
+        out += "        vec3 a = " + light + ".attenuation.xyz;\n";
+        out += "        float scale = d > " + light + ".position.w ? 0.0"
+               " : 1.0 / max(a.x + a.y * d + a.z * d * d, 1e-30);\n";
+        if (type == D3DLIGHT_SPOT) {
             // Inside the inner cone the light is full, whatever the outer cone says (an inner
             // cone wider than the outer one gives a hard edge at the inner cone).
-            out += "    if (rho <= cosTheta) {\n";
-            out += "        if (rho <= cosPhi)\n            return;\n";
-            out += "        scale *= pow((rho - cosPhi) / (cosTheta - cosPhi), uLights[i].direction.w);\n";
-            out += "    }\n";
+            out += "        float rho = dot(" + light + ".direction.xyz, toLight);\n";
+            out += "        vec2 cone = " + light + ".spot.xy;\n";
+            out += "        float spot = pow(max((rho - cone.y) / (cone.x - cone.y), 0.0), " + light +
+                   ".direction.w);\n";
+            out += "        scale *= rho <= cone.x ? (rho <= cone.y ? 0.0 : spot) : 1.0;\n";
         }
-        out += "    AddLight(i, toLight, scale, normal, eyePos);\n}\n\n";
     }
+    if (flags & kFfpLightAmbient)
+        out += "        lightAmbient += scale * " + light + ".ambient.rgb;\n";
+    if (key.HasNormal()) {
+        out += "        float nDotL = dot(normal, toLight);\n";
+        out += "        lightDiffuse += (nDotL <= 0.0 ? 0.0 : scale * nDotL) * " + light + ".diffuse.rgb;\n";
+        if (flags & kFfpLightSpecular) {
+            out += "        vec3 halfway = normalize(viewer + toLight);\n";
+            out += "        float nDotH = dot(normal, halfway);\n";
+            out += "        float shine = scale * pow(max(nDotH, 0.0), uMisc.w);\n";
+            out += "        lightSpecular += (nDotL <= 0.0 || !(nDotH > 0.0) ? 0.0 : shine) * " + light +
+                   ".specular.rgb;\n";
+        }
+    }
+    // Without a normal in the vertex N.L counts as 0: only the ambient share is left.
+    out += "    }\n";
 }
 
 void AppendLighting(std::string& out, const FixedFunctionKey& key)
@@ -164,19 +160,19 @@ void AppendLighting(std::string& out, const FixedFunctionKey& key)
     out += "    vec4 matDiffuse = " + MaterialSource(key.diffuseSource, "uMaterialDiffuse") + ";\n";
     out += "    vec4 matAmbient = " + MaterialSource(key.ambientSource, "uMaterialAmbient") + ";\n";
     out += "    vec4 matEmissive = " + MaterialSource(key.emissiveSource, "uMaterialEmissive") + ";\n";
-    out += "    lightAmbient = vec3(0.0);\n    lightDiffuse = vec3(0.0);\n    lightSpecular = vec3(0.0);\n";
-    for (int i = 0; i < key.lightCount; ++i) {
-        switch (key.lightTypes[i]) {
-        case D3DLIGHT_POINT: out += "    PointLight("; break;
-        case D3DLIGHT_SPOT: out += "    SpotLight("; break;
-        default: out += "    DirectionalLight("; break;
-        }
-        out += Num(i) + ", normal, eye.xyz);\n";
+    out += "    vec3 lightAmbient = vec3(0.0);\n    vec3 lightDiffuse = vec3(0.0);\n";
+    const bool specular = key.LitSpecular() && key.HasNormal();
+    if (specular) {
+        out += "    vec3 lightSpecular = vec3(0.0);\n";
+        out += key.localViewer ? "    vec3 viewer = normalize(-eye.xyz);\n"
+                               : "    vec3 viewer = vec3(0.0, 0.0, -1.0);\n";
     }
+    for (int i = 0; i < key.lightCount; ++i)
+        AppendLight(out, key, i);
     out += "    vec3 lit = matAmbient.rgb * (uGlobalAmbient.rgb + lightAmbient)"
            " + matDiffuse.rgb * lightDiffuse + matEmissive.rgb;\n";
     out += "    vDiffuse = vec4(clamp(lit, 0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));\n";
-    if (key.specularEnable) {
+    if (specular) {
         out += "    vec4 matSpecular = " + MaterialSource(key.specularSource, "uMaterialSpecular") + ";\n";
         out += "    vSpecular = vec4(clamp(matSpecular.rgb * lightSpecular, 0.0, 1.0), vertexSpecular.a);\n";
     } else {
@@ -262,9 +258,6 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
             out += "out vec4 vTexCoord" + Num(i) + ";\n";
     out += "\n";
 
-    if (key.lighting)
-        AppendLightFunctions(out, key);
-
     out += "void main()\n{\n";
     // Vertex colours are D3DCOLOR bytes B, G, R, A: swizzle to rgba.
     out += key.HasDiffuse() ? "    vec4 vertexDiffuse = aDiffuse.bgra;\n"
@@ -306,7 +299,8 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
     for (int i = 0; i < key.stageCount; ++i)
         if (PassesTexCoord(key, i))
             AppendTexCoord(out, key, i);
-    AppendPointSize(out, key);
+    if (key.points)
+        AppendPointSize(out, key);
     if (key.pointList) {
         // The device widens the viewport by the guard on every side (uScreen.xy = 2 / size).
         const std::string guard = Num(kFfpPointGuard) + ".0";

@@ -2,6 +2,9 @@
 // the y direction of untransformed geometry, and culling.
 #include "DeviceFixture.h"
 
+#include <bit>
+#include <utility>
+
 namespace D3d8Test {
 namespace {
 
@@ -167,6 +170,24 @@ TEST_F(RasterTest, WireframeDrawsOnlyEdges)
     // Off the diagonal the fan's two triangles share.
     EXPECT_EQ(PixelAt(25, 15), 0xFF000000u);
     EXPECT_EQ(PixelAt(10, 20), 0xFFFFFFFFu);
+}
+
+// Triangles drawn in point fill mode are points of the point size at their vertices.
+TEST_F(RasterTest, PointFillDrawsTheVerticesAsPointsOfThePointSize)
+{
+    m_Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT);
+    m_Device->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(5.0f));
+    DrawScreenRect(10, 10, 30, 30, 0xFFFFFFFFu);
+    SaveTarget("raster_point_fill");
+    // A 5-pixel square around each corner; nothing between the corners.
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{30, 10}, std::pair{30, 30}, std::pair{10, 30}}) {
+        EXPECT_EQ(PixelAt(x - 2, y - 2), 0xFFFFFFFFu) << x << ", " << y;
+        EXPECT_EQ(PixelAt(x + 2, y + 2), 0xFFFFFFFFu) << x << ", " << y;
+        EXPECT_EQ(PixelAt(x + 3, y), 0xFF000000u) << x << ", " << y;
+        EXPECT_EQ(PixelAt(x, y - 3), 0xFF000000u) << x << ", " << y;
+    }
+    EXPECT_EQ(PixelAt(20, 20), 0xFF000000u);
+    EXPECT_EQ(PixelAt(20, 10), 0xFF000000u);
 }
 
 TEST_F(RasterTest, ColourWriteMaskKeepsMaskedChannels)

@@ -244,6 +244,73 @@ TEST_F(FixedFunctionKeyTest, ValuesAndUnobservableStatesKeepTheKey)
     }
 }
 
+// A light's ambient and specular terms are generated only for colours that are not black;
+// specular needs a power above 0 and a specular material colour that is not black (or one from
+// the vertex). Keys that generate the same program are equal.
+TEST_F(FixedFunctionKeyTest, TermsOfBlackColoursAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DeviceState&, D3DLIGHT8&)> change;
+        bool ambient;  // light 0 adds an ambient share
+        bool specular; // light 0 adds a specular share
+        bool asBlack;  // the key of the black light (the same program)
+        DWORD fvf = kMeshFvf;
+    };
+    const D3DCOLORVALUE half{0.5f, 0.5f, 0.5f, 1.0f};
+    const D3DCOLORVALUE black{0.0f, 0.0f, 0.0f, 0.0f};
+    const Case cases[] = {
+        {"black light", [](DeviceState&, D3DLIGHT8&) {}, false, false, true},
+        {"alpha only", [](DeviceState&, D3DLIGHT8& l) { l.Ambient.a = l.Specular.a = 1.0f; }, false, false,
+         true},
+        {"ambient", [](DeviceState&, D3DLIGHT8& l) { l.Ambient.g = 0.25f; }, true, false, false},
+        {"specular", [&](DeviceState&, D3DLIGHT8& l) { l.Specular = half; }, false, true, false},
+        {"specular, power 0",
+         [&](DeviceState& s, D3DLIGHT8& l) {
+             l.Specular = half;
+             s.material.Power = 0.0f;
+         },
+         false, false, true},
+        {"specular, black material",
+         [&](DeviceState& s, D3DLIGHT8& l) {
+             l.Specular = half;
+             s.material.Specular = black;
+         },
+         false, false, true},
+        {"specular, black material, vertex specular colour",
+         [&](DeviceState& s, D3DLIGHT8& l) {
+             l.Specular = half;
+             s.material.Specular = black;
+             s.renderStates[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+         },
+         false, true, false, kMeshFvf | D3DFVF_SPECULAR},
+        {"specular off",
+         [&](DeviceState& s, D3DLIGHT8& l) {
+             l.Specular = half;
+             s.renderStates[D3DRS_SPECULARENABLE] = FALSE; // the specular add goes too
+         },
+         false, false, false},
+    };
+    auto key = [&](const Case& c) {
+        SetUp();
+        EnableLight(0, D3DLIGHT_POINT);
+        rs()[D3DRS_SPECULARENABLE] = TRUE;
+        rs()[D3DRS_LOCALVIEWER] = TRUE;
+        state.material.Power = 8.0f;
+        state.material.Specular = half;
+        c.change(state, state.lights.back().light);
+        return Key(c.fvf);
+    };
+    const FixedFunctionKey unlit = key(cases[0]);
+    for (const Case& c : cases) {
+        const FixedFunctionKey k = key(c);
+        EXPECT_EQ((k.lightFlags[0] & OrvaneD3d8::kFfpLightAmbient) != 0, c.ambient) << c.name;
+        EXPECT_EQ(k.LitSpecular(), c.specular) << c.name;
+        EXPECT_EQ(k.localViewer != 0, c.specular) << c.name; // the viewer only matters to specular
+        EXPECT_EQ(k == unlit, c.asBlack) << c.name;
+    }
+}
+
 TEST_F(FixedFunctionKeyTest, LightingOffIgnoresLightsAndMaterialSources)
 {
     rs()[D3DRS_LIGHTING] = FALSE;

@@ -4,6 +4,7 @@
 #include "tests/gallery/GalleryTiles.h"
 
 #include <cstring>
+#include <vector>
 
 namespace GalleryTest {
 namespace {
@@ -61,6 +62,7 @@ Gallery::~Gallery()
     ReleaseAndClear(m_Rings);
     ReleaseAndClear(m_Marker);
     ReleaseAndClear(m_Blob);
+    ReleaseAndClear(m_SceneFrame);
     ReleaseAndClear(m_Font);
     m_Sphere.Release();
     m_Plane.Release();
@@ -134,15 +136,19 @@ bool Gallery::CreateResources(std::string& error)
     m_Blob = CreatePatternTexture(m_Device, BlobPattern(32), D3DFMT_A8R8G8B8);
     for (int i = 0; i < 4; ++i)
         m_Gradient16[i] = CreatePatternTexture(m_Device, GradientPattern(32), kGradientFormats[i]);
+    const Area tile = TileArea(0);
+    if (m_Device->CreateTexture(UINT(tile.width), UINT(tile.height), 1, 0, D3DFMT_X8R8G8B8,
+                                D3DPOOL_MANAGED, &m_SceneFrame) != D3D_OK)
+        m_SceneFrame = nullptr;
     for (IDirect3DTexture8* texture : {m_Checker, m_MipChecker, m_LevelColours, m_Rings,
                                        m_Marker, m_Blob, m_Gradient16[0], m_Gradient16[1],
-                                       m_Gradient16[2], m_Gradient16[3]}) {
+                                       m_Gradient16[2], m_Gradient16[3], m_SceneFrame}) {
         if (!texture) {
             error = "a texture could not be made";
             return false;
         }
     }
-    return true;
+    return m_Scenes.Create(tile.width, tile.height, error);
 }
 
 Area Gallery::TileArea(int index)
@@ -309,6 +315,21 @@ void Gallery::BlendBars(const Area& area)
         const float right = area.Left() + float(area.width * (i + 1) / 4);
         ScreenRect(left, area.Top(), right, area.Bottom(), kBlendBars[i]);
     }
+}
+
+void Gallery::DrawScene(GalleryScenes::Kind kind, const Area& area)
+{
+    std::vector<D3DCOLOR> pixels;
+    D3DLOCKED_RECT locked;
+    if (!m_Scenes.Render(kind, pixels) || m_SceneFrame->LockRect(0, &locked, nullptr, 0) != D3D_OK)
+        return;
+    for (int y = 0; y < area.height; ++y)
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + std::size_t(y) * locked.Pitch,
+                    &pixels[std::size_t(y) * area.width], std::size_t(area.width) * 4);
+    m_SceneFrame->UnlockRect(0);
+    m_Device->SetTexture(0, m_SceneFrame);
+    TexturedRect(area, 0.0f, 0.0f, 1.0f, 1.0f);
+    m_Device->SetTexture(0, nullptr);
 }
 
 } // namespace GalleryTest

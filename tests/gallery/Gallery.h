@@ -1,9 +1,11 @@
 // The feature gallery: a headless Direct3D 8 device, made through the public interface only,
-// that draws every fixed-function feature as one labelled tile of a 6 x 5 grid on a 640 x 480
-// frame, presents it and reads it back from the front buffer.
+// that draws every fixed-function feature as one labelled tile of a 6 x 6 grid on a 640 x 576
+// frame, presents it and reads it back from the front buffer. The last row shows scenes of the
+// scene graph, rendered through the engine's own render device (GalleryScenes.h).
 #pragma once
 
 #include "tests/gallery/GalleryMesh.h"
+#include "tests/gallery/GalleryScenes.h"
 #include "tests/support/PngImage.h"
 
 #include "platform/d3dx8/d3dx8.h"
@@ -60,9 +62,9 @@ D3DCOLORVALUE Colour(float r, float g, float b, float a = 1.0f);
 class Gallery {
 public:
     static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
+    static constexpr int kHeight = 576;
     static constexpr int kColumns = 6;
-    static constexpr int kRows = 5;
+    static constexpr int kRows = 6;
 
     Gallery() = default;
     ~Gallery();
@@ -112,6 +114,9 @@ public:
                       D3DCOLOR topColour = 0xFFFFFFFFu, D3DCOLOR bottomColour = 0xFFFFFFFFu);
     // Four vertical bars of kBlendBars, left to right (the background of the blending tiles).
     void BlendBars(const Area& area);
+    // The frame of a scene of the scene graph, rendered at the area's size, drawn over the area
+    // texel for pixel.
+    void DrawScene(GalleryScenes::Kind kind, const Area& area);
     // White, orange, grey, black, with alpha 1, 0.5, 0.25, 0.
     static const D3DCOLOR kBlendBars[4];
 
@@ -149,6 +154,8 @@ private:
     IDirect3DTexture8* m_Marker = nullptr;
     IDirect3DTexture8* m_Blob = nullptr;
     IDirect3DTexture8* m_Gradient16[4] = {};
+    GalleryScenes m_Scenes;
+    IDirect3DTexture8* m_SceneFrame = nullptr; // a tile's size, what DrawScene shows
 };
 
 } // namespace GalleryTest

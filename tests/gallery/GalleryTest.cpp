@@ -1,6 +1,6 @@
 // The feature gallery as a regression picture.
 //
-// One frame of 30 labelled tiles (Gallery.h, GalleryTiles.cpp) is rendered on a headless
+// One frame of 35 labelled tiles (Gallery.h, GalleryTiles.cpp) is rendered on a headless
 // device made through the public Direct3D 8 interface, presented, read back with
 // GetFrontBuffer and written as gallery.png beside this test program (the path is printed).
 // It is compared with tests/gallery/reference/gallery.png: at most 0.5% of the pixels of the
@@ -493,6 +493,38 @@ TEST_F(GalleryTest, BlendOperationsFollowTheBlendEquation)
         {"MAX", D3DBLENDOP_MAX, D3DBLEND_ONE, D3DBLEND_ONE},
         {"SRCALPHA/ONE", D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_ONE}};
     ExpectBlends("Blend operations", 0x80808080u, cases);
+}
+
+// The scene tiles come from another device: each must show its scene over the scene's clear
+// colour, and the sky box must cover every pixel behind its mesh.
+TEST_F(GalleryTest, SceneTilesShowTheirScenes)
+{
+    constexpr DWORD kSceneClear = 0x101820u;
+    struct Case {
+        const char* tile;
+        bool skyEverywhere;
+    } cases[] = {{"Scene: lit, fog, tex", false}, {"Scene: skinned arm", false},
+                 {"Scene: morph halfway", false}, {"Scene: fountain", false},
+                 {"Scene: sky box", true}};
+    const std::vector<GalleryTile>& tiles = GalleryTiles();
+    for (const Case& c : cases) {
+        const auto found = std::find_if(tiles.begin(), tiles.end(), [&](const GalleryTile& t) {
+            return std::strcmp(t.label, c.tile) == 0;
+        });
+        ASSERT_NE(found, tiles.end()) << c.tile;
+        const Area area = Gallery::TileArea(int(found - tiles.begin()));
+        long clear = 0;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x)
+                clear += ChannelDifference(Pixel(x, y), kSceneClear) <= 1 ? 1 : 0;
+        const long total = long(area.width) * area.height;
+        if (c.skyEverywhere) {
+            EXPECT_EQ(clear, 0) << c.tile;
+        } else {
+            EXPECT_GT(clear, 0) << c.tile << ": the scene's background is missing";
+            EXPECT_LT(clear, total * 95 / 100) << c.tile << ": next to nothing drawn";
+        }
+    }
 }
 
 } // namespace

@@ -1056,6 +1056,17 @@ void DrawCombined(Gallery& g, const Area& area)
     g.Sphere().Draw(d);
 }
 
+// ---- Scenes of the scene graph ----------------------------------------------------------
+
+void DrawSceneLitMesh(Gallery& g, const Area& area) { g.DrawScene(GalleryScenes::kLitMesh, area); }
+void DrawSceneSkinnedArm(Gallery& g, const Area& area)
+{
+    g.DrawScene(GalleryScenes::kSkinnedArm, area);
+}
+void DrawSceneMorph(Gallery& g, const Area& area) { g.DrawScene(GalleryScenes::kMorph, area); }
+void DrawSceneFountain(Gallery& g, const Area& area) { g.DrawScene(GalleryScenes::kFountain, area); }
+void DrawSceneSkyBox(Gallery& g, const Area& area) { g.DrawScene(GalleryScenes::kSkyBox, area); }
+
 } // namespace
 
 const std::vector<GalleryTile>& GalleryTiles()
@@ -1095,6 +1106,12 @@ const std::vector<GalleryTile>& GalleryTiles()
         {"Depth functions", DrawDepthFunctions},
         {"Depth write on / off", DrawDepthWrite},
         {"Lit+tex+spec+fog", DrawCombined},
+
+        {"Scene: lit, fog, tex", DrawSceneLitMesh},
+        {"Scene: skinned arm", DrawSceneSkinnedArm},
+        {"Scene: morph halfway", DrawSceneMorph},
+        {"Scene: fountain", DrawSceneFountain},
+        {"Scene: sky box", DrawSceneSkyBox},
     };
     return tiles;
 }

@@ -1,6 +1,6 @@
 // The skin's per-vertex loop, in its vector form (where the processor has one) and its plain
-// form, against the blend worked out in double precision, for bone counts that fill the vector
-// registers evenly and unevenly.
+// form, against the blend worked out in double precision, for bone counts and vertex counts
+// that fill the blocks of the weight table evenly and unevenly.
 #include "engine/scene/SkinBlend.h"
 #include "tests/scene/MeshTestSupport.h"
 
@@ -14,16 +14,18 @@ using namespace OrvaneTest;
 
 namespace {
 
-using BlendFunction = void (*)(const CVertex*, const float*, const float*, int, int, CVertex*);
+using BlendFunction = void (*)(const CVertex*, const SkinLanes*, const SkinLanes*, int, int,
+                               CVertex*);
 
 struct BlendCase {
     const char* name;
     BlendFunction blend;
     int bones;
+    int vertices;
 };
 std::ostream& operator<<(std::ostream& out, const BlendCase& c)
 {
-    return out << c.name << c.bones;
+    return out << c.name << c.bones << "x" << c.vertices;
 }
 
 class SkinBlend : public ::testing::TestWithParam<BlendCase> {};
@@ -31,29 +33,34 @@ class SkinBlend : public ::testing::TestWithParam<BlendCase> {};
 TEST_P(SkinBlend, MatchesTheBlendOfMatricesWorkedOutInDoublePrecision)
 {
     const BlendCase& c = GetParam();
-    const int vertices = 7;
+    const int vertices = c.vertices;
     std::vector<CVertex> rest;
     for (int v = 0; v < vertices; ++v)
         rest.push_back(MakeVertex(0.5f * v, 1.0f - v, 0.25f * v * v, 0.6f, -0.8f, 0.1f * v,
                                   0xFF000000u + v, 0.1f * v, 0.2f * v));
-    std::vector<float> weights(size_t(vertices) * c.bones);
+    // The table's padding past the last vertex is zeros.
+    std::vector<SkinLanes> weights(SkinWeightBlocks(vertices, c.bones), SkinLanes{});
+    auto weight = [&](int v, int b) -> float& { return SkinWeight(weights.data(), v, b, c.bones); };
     for (int v = 0; v < vertices; ++v)
         for (int b = 0; b < c.bones; ++b)
-            weights[size_t(v) * c.bones + b] = (b + v) % 3 == 0 ? 0.0f : 0.1f * (b + 1) + 0.01f * v;
-    std::vector<float> matrices(size_t(c.bones) * SKIN_MATRIX_FLOATS + SKIN_MATRIX_PADDING, 0.0f);
+            weight(v, b) = (b + v) % 3 == 0 ? 0.0f : 0.1f * (b + 1) + 0.01f * v;
+    std::vector<float> matrices(size_t(c.bones) * SKIN_MATRIX_FLOATS);
     for (int b = 0; b < c.bones; ++b)
         for (int k = 0; k < SKIN_MATRIX_FLOATS; ++k)
             matrices[size_t(b) * SKIN_MATRIX_FLOATS + k] = std::sin(float(b * 13 + k)) * 2.0f;
+    std::vector<SkinLanes> packed(matrices.size());
+    for (int b = 0; b < c.bones; ++b)
+        PackSkinMatrix(&matrices[size_t(b) * SKIN_MATRIX_FLOATS], &packed[size_t(b) * SKIN_MATRIX_FLOATS]);
 
     std::vector<CVertex> out(vertices);
-    c.blend(rest.data(), weights.data(), matrices.data(), c.bones, vertices, out.data());
+    c.blend(rest.data(), weights.data(), packed.data(), c.bones, vertices, out.data());
 
     for (int v = 0; v < vertices; ++v) {
         SCOPED_TRACE("vertex " + std::to_string(v));
         double m[SKIN_MATRIX_FLOATS] = {};
         for (int b = 0; b < c.bones; ++b)
             for (int k = 0; k < SKIN_MATRIX_FLOATS; ++k)
-                m[k] += double(weights[size_t(v) * c.bones + b]) *
+                m[k] += double(weight(v, b)) *
                         matrices[size_t(b) * SKIN_MATRIX_FLOATS + k];
         const D3DVECTOR p = rest[v].m_Position;
         const D3DVECTOR n = rest[v].m_Normal;
@@ -71,16 +78,18 @@ TEST_P(SkinBlend, MatchesTheBlendOfMatricesWorkedOutInDoublePrecision)
 std::vector<BlendCase> Cases()
 {
     std::vector<BlendCase> cases;
-    for (int bones : {1, 2, 3, 4, 5, 20}) {
-        cases.push_back({"Chosen", BlendAffineSkin, bones});
-        cases.push_back({"Portable", BlendAffineSkinPortable, bones});
-    }
+    for (int bones : {1, 2, 3, 5, 20})
+        for (int vertices : {7, 16, 19}) {
+            cases.push_back({"Chosen", BlendAffineSkin, bones, vertices});
+            cases.push_back({"Portable", BlendAffineSkinPortable, bones, vertices});
+        }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SkinBlend, ::testing::ValuesIn(Cases()),
                          [](const auto& info) {
-                             return std::string(info.param.name) + std::to_string(info.param.bones);
+                             return std::string(info.param.name) + std::to_string(info.param.bones) +
+                                    "x" + std::to_string(info.param.vertices);
                          });
 
 } // namespace
