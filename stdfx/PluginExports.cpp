@@ -8,10 +8,12 @@
 #include "platform/win32/win32.h"
 #include "stdfx/ClearScreenEffect.h"
 #include "stdfx/CreateScreenManager.h"
+#include "stdfx/CreateSkyBoxManager.h"
 #include "stdfx/FadeScreenEffect.h"
 #include "stdfx/GetDefaultScreenManager.h"
 #include "stdfx/ImageEffect.h"
 #include "stdfx/LoadImageManager.h"
+#include "stdfx/RenderSceneEffect.h"
 #include "stdfx/RenderScreenEffect.h"
 #include "stdfx/SetScreenEffect.h"
 #include "stdfx/SwapResourceEffect.h"
@@ -53,7 +55,7 @@ const SEffectKind kEffectKinds[] = {
     {"std.fx.volume", Make<CVolumeEffect, CEffect>},
     {"std.fx.renderscreen", Make<CRenderScreenEffect, CEffect>},
     {"std.fx.setscreen", Make<CSetScreenEffect, CEffect>},
-    {"std.fx.renderscene", nullptr},  // comes with the scene import
+    {"std.fx.renderscene", Make<CRenderSceneEffect, CEffect>},
 };
 
 const SManagerKind kManagerKinds[] = {
@@ -61,7 +63,7 @@ const SManagerKind kManagerKinds[] = {
     {"createScreen", Make<CCreateScreenManager, CResourceManager>},
     {"getDefaultScreen", Make<CGetDefaultScreenManager, CResourceManager>},
     {"loadScene", nullptr},     // comes with the scene import
-    {"createSkyBox", nullptr},  // comes with the scene import
+    {"createSkyBox", Make<CCreateSkyBoxManager, CResourceManager>},
 };
 
 constexpr int kEffectKindCount = static_cast<int>(std::size(kEffectKinds));

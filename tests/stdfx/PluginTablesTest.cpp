@@ -21,7 +21,7 @@ constexpr SKind kEffectKinds[] = {
     {4, "std.fx.volume", "std.fx.volume"},
     {5, "std.fx.renderscreen", "std.fx.renderscreen"},
     {6, "std.fx.setscreen", "std.fx.setscreen"},
-    {7, "std.fx.renderscene", nullptr},
+    {7, "std.fx.renderscene", "std.fx.renderScene"},
 };
 
 constexpr SKind kManagerKinds[] = {
@@ -29,7 +29,7 @@ constexpr SKind kManagerKinds[] = {
     {1, "createScreen", "createScreen"},
     {2, "getDefaultScreen", "getDefaultScreen"},
     {3, "loadScene", nullptr},
-    {4, "createSkyBox", nullptr},
+    {4, "createSkyBox", "CreateSkyBox"},
 };
 
 class PluginTablesTest : public ::testing::Test {
@@ -191,6 +191,34 @@ const std::vector<SDeclarations>& AllDeclarations()
           {"mipmapfilter", 1, 1, {0}}}},
         {"createScreen", true, {{"width", 1, 1, {320}}, {"height", 1, 1, {240}}}},
         {"getDefaultScreen", true, {}},
+        {"std.fx.renderscene", false,
+         {{"sceneresource", 1, 1, {-1}},
+          {"skyboxresource", 1, 1, {-1}},
+          {"skyboxfov", 1, 2, {45}},
+          {"skyboxaspectratio", 1, 2, {1.33f}},
+          {"speed", 1, 2, {1}},
+          {"offset", 1, 2, {0}},
+          {"activecamera", 1, 1, {0}},
+          {"enableLighting", 1, 1, {1}},
+          {"enableFrustum", 1, 1, {1}},
+          {"enableDepthBuffer", 1, 1, {1}}}},
+        {"loadScene", true,
+         {{"filename", 1, 3, {}},
+          {"quality", 1, 1, {0}},
+          {"mipmaps", 1, 1, {0}},
+          {"filter", 1, 1, {0}},
+          {"mipmapfilter", 1, 1, {0}}}},
+        {"createSkyBox", true,
+         {{"left", 1, 3, {}},
+          {"right", 1, 3, {}},
+          {"up", 1, 3, {}},
+          {"down", 1, 3, {}},
+          {"front", 1, 3, {}},
+          {"back", 1, 3, {}},
+          {"quality", 1, 1, {0}},
+          {"mipmaps", 1, 1, {0}},
+          {"filter", 1, 1, {0}},
+          {"mipmapfilter", 1, 1, {0}}}},
     };
     return all;
 }
