@@ -67,6 +67,12 @@
 #include "engine/scene/SkyDome.h"
 #include "engine/scene/Scene.h"
 
+// LightWave import: CImportPath, CImportLWO, CImportLWS (over the kesto library, kesto/kesto.h)
+#include "kesto/kesto.h"
+#include "engine/import/ImportPath.h"
+#include "engine/import/ImportLWO.h"
+#include "engine/import/ImportLWS.h"
+
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"
 #include "engine/sound/SoundDeviceList.h"
