@@ -1,7 +1,6 @@
 // The entry points of std.fx, the standard effects plug-in: two tables from index to effect
 // kind and to resource-manager kind, with C linkage and undecorated names as the player looks
-// them up. The indices are fixed: kinds that are not built yet keep their place in the tables
-// and answer null.
+// them up.
 #include "engine/core/Effect.h"
 #include "engine/core/EffectPlayer.h"
 #include "engine/core/ResourceManager.h"
@@ -13,6 +12,7 @@
 #include "stdfx/GetDefaultScreenManager.h"
 #include "stdfx/ImageEffect.h"
 #include "stdfx/LoadImageManager.h"
+#include "stdfx/LoadSceneManager.h"
 #include "stdfx/RenderSceneEffect.h"
 #include "stdfx/RenderScreenEffect.h"
 #include "stdfx/SetScreenEffect.h"
@@ -39,12 +39,12 @@ Base* Make(CEffectPlayer* player)
 
 struct SEffectKind {
     const char* descriptor;
-    CEffect* (*create)(CEffectPlayer* player);  // null: not available yet
+    CEffect* (*create)(CEffectPlayer* player);
 };
 
 struct SManagerKind {
     const char* descriptor;
-    CResourceManager* (*create)(CEffectPlayer* player);  // null: not available yet
+    CResourceManager* (*create)(CEffectPlayer* player);
 };
 
 const SEffectKind kEffectKinds[] = {
@@ -62,7 +62,7 @@ const SManagerKind kManagerKinds[] = {
     {"loadImage", Make<CLoadImageManager, CResourceManager>},
     {"createScreen", Make<CCreateScreenManager, CResourceManager>},
     {"getDefaultScreen", Make<CGetDefaultScreenManager, CResourceManager>},
-    {"loadScene", nullptr},     // comes with the scene import
+    {"loadScene", Make<CLoadSceneManager, CResourceManager>},
     {"createSkyBox", Make<CCreateSkyBoxManager, CResourceManager>},
 };
 

@@ -10,7 +10,7 @@ namespace {
 struct SKind {
     int index;
     const char* descriptor;
-    const char* name;  // null: the index answers null for now
+    const char* name;
 };
 
 constexpr SKind kEffectKinds[] = {
@@ -28,7 +28,7 @@ constexpr SKind kManagerKinds[] = {
     {0, "loadImage", "loadImage"},
     {1, "createScreen", "createScreen"},
     {2, "getDefaultScreen", "getDefaultScreen"},
-    {3, "loadScene", nullptr},
+    {3, "loadScene", "loadScene"},
     {4, "createSkyBox", "CreateSkyBox"},
 };
 
@@ -80,10 +80,6 @@ TEST_F(PluginTablesTest, EffectTableGivesEachIndexItsDescriptorAndKind)
         ASSERT_NE(Plugin().getPluginDesc(kind.index), nullptr);
         EXPECT_STREQ(Plugin().getPluginDesc(kind.index), kind.descriptor);
         Ref<CEffect> effect(Plugin().createPlugin(m_Player.get(), kind.index));
-        if (!kind.name) {
-            EXPECT_EQ(effect, nullptr);
-            continue;
-        }
         ASSERT_NE(effect, nullptr);
         EXPECT_STREQ(effect->GetName(), kind.name);
         EXPECT_EQ(effect->GetEffectPlayer(), m_Player.get());
@@ -100,10 +96,6 @@ TEST_F(PluginTablesTest, ManagerTableGivesEachIndexItsDescriptorAndKind)
         ASSERT_NE(Plugin().getResourceManagerDesc(kind.index), nullptr);
         EXPECT_STREQ(Plugin().getResourceManagerDesc(kind.index), kind.descriptor);
         Ref<CResourceManager> manager(Plugin().createResourceManager(m_Player.get(), kind.index));
-        if (!kind.name) {
-            EXPECT_EQ(manager, nullptr);
-            continue;
-        }
         ASSERT_NE(manager, nullptr);
         EXPECT_STREQ(manager->GetName(), kind.name);
         EXPECT_EQ(manager->GetEffectPlayer(), m_Player.get());
@@ -311,8 +303,6 @@ TEST_F(PluginTablesTest, WithoutADeviceEffectsDoNothingAndManagersMakeNothing)
     m_Player->RegisterPlugin(Plugin());
     ASSERT_EQ(CRenderDevice::GetDirect3DDevice(), nullptr);
     for (const SKind& kind : kEffectKinds) {
-        if (!kind.name)
-            continue;
         Ref<CEffect> effect(m_Player->FindEffect(kind.name)->Clone());
         effect->Initialize();
         effect->Render(0.5f, 0.02f);
@@ -321,6 +311,10 @@ TEST_F(PluginTablesTest, WithoutADeviceEffectsDoNothingAndManagersMakeNothing)
         Ref<CResourceManager> manager(m_Player->FindResourceManager(name)->Clone());
         EXPECT_EQ(manager->CreateResource(1), nullptr) << name;
     }
+    // A sky box is made whatever it lacks; without a device it simply never draws.
+    Ref<CResourceManager> skyBoxes(m_Player->FindResourceManager("createSkyBox")->Clone());
+    Ref<CResource> skyBox(skyBoxes->CreateResource(1));
+    EXPECT_NE(skyBox, nullptr);
 }
 
 } // namespace
