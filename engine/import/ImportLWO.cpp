@@ -87,6 +87,7 @@ void CImportLWO::Close()
 {
     KESTO_LwoRelease(m_Object);
     m_Object = nullptr;
+    m_ReportedClips.Clear();
     m_Scene = nullptr;
     m_Mesh = nullptr;
     m_TextureParam = nullptr;
@@ -324,16 +325,29 @@ IDirect3DTexture8* CImportLWO::ConvertTexture(KESTO_TEXTURE* texture, KESTO_TEXT
     const char* beside = MakeFileName(-1, clip->name, name, NAME_BUFFER_SIZE);
     const char* alphaBeside =
         alphaName ? MakeFileName(-1, alphaName, alphaBuffer, NAME_BUFFER_SIZE) : nullptr;
-    if (beside && std::strcmp(beside, clip->name) != 0) {
+    if (beside && std::strcmp(beside, clip->name) == 0)
+        beside = nullptr;
+    if (beside) {
         result = alphaBeside ? CTextureManager::Load(beside, alphaBeside, m_TextureParam)
                              : CTextureManager::Load(beside, m_TextureParam);
     }
-    if (!result) {
-        std::fprintf(stderr, "LightWave import: object \"%s\": image \"%s\" not loaded%s%s%s\n",
-                     m_Object->fileName ? m_Object->fileName : "", clip->name,
-                     beside ? " (nor \"" : "", beside ? beside : "", beside ? "\")" : "");
-    }
+    if (!result)
+        ReportImage(clip, beside);
     return result;
+}
+
+void CImportLWO::ReportImage(KESTO_CLIP* clip, const char* beside)
+{
+    if (m_ReportedClips.Contains(clip))
+        return;
+    m_ReportedClips.Add(clip);
+    const char* object = m_Object->fileName ? m_Object->fileName : "";
+    if (beside)
+        std::fprintf(stderr, "LightWave import: object \"%s\": image \"%s\" not loaded (nor \"%s\")\n",
+                     object, clip->name, beside);
+    else
+        std::fprintf(stderr, "LightWave import: object \"%s\": image \"%s\" not loaded\n", object,
+                     clip->name);
 }
 
 char* CImportLWO::MakeFileName(int index, const char* name, char* buffer, int size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Base.h"
+#include "engine/core/FastArray.h"
 #include "engine/scene/Vertex.h"
 #include "kesto/kesto.h"
 #include "platform/d3d8/d3d8.h"
@@ -49,6 +50,8 @@ private:
     char* MakeFileName(int index, const char* name, char* buffer, int size);
 
     KESTO_CLIP* FindClip(const KESTO_TEXTURE* texture);
+    // Says on standard error, once per clip of the object, that its image did not load.
+    void ReportImage(KESTO_CLIP* clip, const char* beside);
     void FillGeometry(KESTO_XMESH* triangles);
     // The triangles of surface among the first 'limit', written as vertices from *next on;
     // slotCorner[slot] receives the triangle list corner each vertex came from.
@@ -60,6 +63,7 @@ private:
     CScene* m_Scene;
     CMesh* m_Mesh;
     CTextureParam* m_TextureParam;
+    TFastArray<KESTO_CLIP, 10> m_ReportedClips;
 };
 
 } // namespace OrvaneEngine

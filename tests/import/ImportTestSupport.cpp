@@ -61,6 +61,22 @@ int TriangleCount(CScene* scene)
     return triangles;
 }
 
+void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(actual.x, x, 1e-5f);
+    EXPECT_NEAR(actual.y, y, 1e-5f);
+    EXPECT_NEAR(actual.z, z, 1e-5f);
+}
+
+void ExpectColor(const D3DXCOLOR& actual, float r, float g, float b, float a)
+{
+    EXPECT_NEAR(actual.r, r, 1e-5f);
+    EXPECT_NEAR(actual.g, g, 1e-5f);
+    EXPECT_NEAR(actual.b, b, 1e-5f);
+    EXPECT_NEAR(actual.a, a, 1e-5f);
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

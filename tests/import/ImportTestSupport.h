@@ -31,6 +31,9 @@ std::vector<WORD> ReadIndices(OrvaneEngine::CMaterialGroup* group);
 int TriangleCount(OrvaneEngine::CMesh* mesh);
 int TriangleCount(OrvaneEngine::CScene* scene);
 
+void ExpectVector(const D3DXVECTOR3& actual, float x, float y, float z, const char* what = "");
+void ExpectColor(const D3DXCOLOR& actual, float r, float g, float b, float a);
+
 std::string ReadFile(const std::filesystem::path& path);
 
 // A run-length-encoded 24-bit TGA (origin at the top left) whose top half is one colour and
