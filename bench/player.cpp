@@ -1,7 +1,8 @@
 // The sample demo (bin/plinde.dll) played headless at 640 x 480 through CPlayer, as orvcapture
 // plays it: a fixed-step clock at 60 frames per second, every frame read back from the front
-// buffer. Each iteration is one frame, and each benchmark runs once through the demo's twenty
-// seconds (1200 frames).
+// buffer. Each iteration is one frame. The "player/..." benchmarks run once through the whole
+// demo (forty seconds, 2400 frames), the "scene/..." ones once through its 3D part (the
+// LightWave scene from 20 s to the end, 1200 frames), so every part weighs by its length.
 // - "frame": CPlayer::RenderFrame (layers, message pump, clock, overlay, Present) and the
 //   read-back: items per second is the capture rate without writing files.
 // - "split": the same frame in parts, each timed on its own: the effects' Render calls (property
@@ -9,7 +10,7 @@
 //   queued), Present, and the front-buffer read-back. Counters in milliseconds per frame.
 // - "effects": every effect drawn and finished on its own, its time charged to its kind
 //   (milliseconds per frame, summed over the effects of that kind drawn in the frame).
-// Times are wall-clock: llvmpipe rasterises on threads of its own.
+// Times are wall-clock: llvmpipe rasterises on threads of its own (LP_NUM_THREADS).
 // ORV_DEMO_DIR names another demo directory than ../bin beside this program.
 #include "player/Player.h"
 
@@ -30,8 +31,17 @@ namespace {
 
 constexpr LONGLONG kFramesPerSecond = 60;
 constexpr float kFrameSeconds = 1.0f / kFramesPerSecond;
-// One pass over the sample demo's twenty seconds, so every part weighs by its length.
-constexpr int kDemoFrames = 20 * kFramesPerSecond;
+constexpr int kDemoSeconds = 40;
+constexpr int kSceneStart = 20;  // where the sample demo's 3D part begins
+
+// A stretch of the demo, in seconds.
+struct SWindow {
+    float from;
+    float to;
+    int Frames() const { return int((to - from) * kFramesPerSecond + 0.5f); }
+};
+constexpr SWindow kWholeDemo{0.0f, float(kDemoSeconds)};
+constexpr SWindow kScenePart{float(kSceneStart), float(kDemoSeconds)};
 
 using Clock = std::chrono::steady_clock;
 
@@ -83,7 +93,8 @@ public:
         m_Device->GetDisplayMode(&mode);
         m_Device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &m_ReadBack);
         m_Length = m_Player->GetMaxTime() > 0.0f ? m_Player->GetMaxTime() : m_Player->GetTimelineEnd();
-        Restart();
+        if (m_Length < kWholeDemo.to)
+            m_Error = "the sample demo is shorter than " + std::to_string(kDemoSeconds) + " s";
     }
 
     ~CSampleDemo()
@@ -99,11 +110,21 @@ public:
     CPlayer* GetPlayer() const { return m_Player; }
     IDirect3DDevice8* GetDevice() const { return m_Device; }
 
-    // The player's own frame step on the fixed clock; back to 0 at the demo's end.
+    // Starts a pass over the window: the player's clock and the parts' time at its start.
+    void Start(const SWindow& window)
+    {
+        m_Window = window;
+        m_Frame = 0;
+        m_Player->StartPlayback();
+        m_Player->Seek(window.from);
+        m_Time = window.from;
+    }
+
+    // The player's own frame step on the fixed clock; back to the window's start at its end.
     void PlayerFrame()
     {
-        if (m_Player->GetTime() >= m_Length)
-            Restart();
+        if (m_Player->GetTime() >= m_Window.to)
+            Start(m_Window);
         m_Frame += 1;
         m_Player->RenderFrame();
     }
@@ -111,10 +132,10 @@ public:
     // The demo time of the next frame of the parts benchmarks, which step it themselves.
     float NextTime()
     {
+        if (m_Time >= m_Window.to)
+            m_Time = m_Window.from;
         const float time = m_Time;
         m_Time += kFrameSeconds;
-        if (m_Time >= m_Length)
-            m_Time = 0.0f;
         return time;
     }
 
@@ -129,12 +150,6 @@ public:
     }
 
 private:
-    void Restart()
-    {
-        m_Frame = 0;
-        m_Player->StartPlayback();
-    }
-
     static LONGLONG ReadCounter(void* context)
     {
         return static_cast<CSampleDemo*>(context)->m_Frame;
@@ -147,6 +162,7 @@ private:
     LONGLONG m_Frame = 0;
     float m_Length = 0.0f;
     float m_Time = 0.0f;
+    SWindow m_Window = kWholeDemo;
 };
 
 CSampleDemo& SampleDemo()
@@ -173,28 +189,31 @@ void ForEachDrawnEffect(CPlayer* player, float time, Visit visit)
     }
 }
 
-void BM_SampleDemoFrame(benchmark::State& state)
+void BM_SampleDemoFrame(benchmark::State& state, SWindow window)
 {
     CSampleDemo& demo = SampleDemo();
     if (!demo.GetError().empty()) {
         state.SkipWithError(demo.GetError().c_str());
         return;
     }
+    demo.Start(window);
     for (auto _ : state) {
         demo.PlayerFrame();
         demo.ReadBack();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SampleDemoFrame)->Name("player/frame")->Unit(benchmark::kMillisecond)->Iterations(kDemoFrames)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, whole, kWholeDemo)->Name("player/frame")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, scene, kScenePart)->Name("scene/frame")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
 
-void BM_SampleDemoSplit(benchmark::State& state)
+void BM_SampleDemoSplit(benchmark::State& state, SWindow window)
 {
     CSampleDemo& demo = SampleDemo();
     if (!demo.GetError().empty()) {
         state.SkipWithError(demo.GetError().c_str());
         return;
     }
+    demo.Start(window);
     CPlayer* player = demo.GetPlayer();
     double effects = 0, raster = 0, present = 0, readBack = 0;
     for (auto _ : state) {
@@ -221,15 +240,17 @@ void BM_SampleDemoSplit(benchmark::State& state)
     state.counters["readback_ms"] = readBack / frames;
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SampleDemoSplit)->Name("player/split")->Unit(benchmark::kMillisecond)->Iterations(kDemoFrames)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoSplit, whole, kWholeDemo)->Name("player/split")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoSplit, scene, kScenePart)->Name("scene/split")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
 
-void BM_SampleDemoEffects(benchmark::State& state)
+void BM_SampleDemoEffects(benchmark::State& state, SWindow window)
 {
     CSampleDemo& demo = SampleDemo();
     if (!demo.GetError().empty()) {
         state.SkipWithError(demo.GetError().c_str());
         return;
     }
+    demo.Start(window);
     std::map<std::string, double> byKind;
     for (auto _ : state) {
         ForEachDrawnEffect(demo.GetPlayer(), demo.NextTime(), [&](CEffect* effect, float local) {
@@ -245,6 +266,7 @@ void BM_SampleDemoEffects(benchmark::State& state)
         state.counters[kind + "_ms"] = milliseconds / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SampleDemoEffects)->Name("player/effects")->Unit(benchmark::kMillisecond)->Iterations(kDemoFrames)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoEffects, whole, kWholeDemo)->Name("player/effects")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoEffects, scene, kScenePart)->Name("scene/effects")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
 
 } // namespace

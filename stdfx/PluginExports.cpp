@@ -1,17 +1,19 @@
 // The entry points of std.fx, the standard effects plug-in: two tables from index to effect
 // kind and to resource-manager kind, with C linkage and undecorated names as the player looks
-// them up. The indices are fixed: kinds that are not built yet keep their place in the tables
-// and answer null.
+// them up.
 #include "engine/core/Effect.h"
 #include "engine/core/EffectPlayer.h"
 #include "engine/core/ResourceManager.h"
 #include "platform/win32/win32.h"
 #include "stdfx/ClearScreenEffect.h"
 #include "stdfx/CreateScreenManager.h"
+#include "stdfx/CreateSkyBoxManager.h"
 #include "stdfx/FadeScreenEffect.h"
 #include "stdfx/GetDefaultScreenManager.h"
 #include "stdfx/ImageEffect.h"
 #include "stdfx/LoadImageManager.h"
+#include "stdfx/LoadSceneManager.h"
+#include "stdfx/RenderSceneEffect.h"
 #include "stdfx/RenderScreenEffect.h"
 #include "stdfx/SetScreenEffect.h"
 #include "stdfx/SwapResourceEffect.h"
@@ -37,12 +39,12 @@ Base* Make(CEffectPlayer* player)
 
 struct SEffectKind {
     const char* descriptor;
-    CEffect* (*create)(CEffectPlayer* player);  // null: not available yet
+    CEffect* (*create)(CEffectPlayer* player);
 };
 
 struct SManagerKind {
     const char* descriptor;
-    CResourceManager* (*create)(CEffectPlayer* player);  // null: not available yet
+    CResourceManager* (*create)(CEffectPlayer* player);
 };
 
 const SEffectKind kEffectKinds[] = {
@@ -53,15 +55,15 @@ const SEffectKind kEffectKinds[] = {
     {"std.fx.volume", Make<CVolumeEffect, CEffect>},
     {"std.fx.renderscreen", Make<CRenderScreenEffect, CEffect>},
     {"std.fx.setscreen", Make<CSetScreenEffect, CEffect>},
-    {"std.fx.renderscene", nullptr},  // comes with the scene import
+    {"std.fx.renderscene", Make<CRenderSceneEffect, CEffect>},
 };
 
 const SManagerKind kManagerKinds[] = {
     {"loadImage", Make<CLoadImageManager, CResourceManager>},
     {"createScreen", Make<CCreateScreenManager, CResourceManager>},
     {"getDefaultScreen", Make<CGetDefaultScreenManager, CResourceManager>},
-    {"loadScene", nullptr},     // comes with the scene import
-    {"createSkyBox", nullptr},  // comes with the scene import
+    {"loadScene", Make<CLoadSceneManager, CResourceManager>},
+    {"createSkyBox", Make<CCreateSkyBoxManager, CResourceManager>},
 };
 
 constexpr int kEffectKindCount = static_cast<int>(std::size(kEffectKinds));

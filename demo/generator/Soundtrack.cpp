@@ -13,7 +13,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kBeatsPerMinute = 96.0;
 constexpr double kEighthSeconds = 60.0 / kBeatsPerMinute / 2.0;
 constexpr int kEighthsPerBar = 8;
-constexpr int kBars = 8;
+constexpr int kBars = 16;
+// The second half (bars 9 to 16) plays under the demo's 3D part: a new tune over another
+// progression, an arpeggio, busier drums and a cymbal where the part starts and where its slow
+// half begins.
+constexpr int kSecondHalf = 8;
+constexpr int kCrashBars[] = {8, 13};
 
 // A note of a part: start and length in eighths from the start of the clip, MIDI note number.
 struct SNote {
@@ -37,8 +42,24 @@ const SNote kMelody[] = {
     {40, 2, 81}, {42, 2, 79}, {44, 2, 76}, {46, 2, 72},
     // F
     {48, 2, 77}, {50, 2, 81}, {52, 2, 79}, {54, 2, 77},
-    // G, leading back to the C of the first bar
+    // G
     {56, 2, 79}, {58, 2, 77}, {60, 2, 74}, {62, 2, 71},
+    // A minor
+    {64, 2, 69}, {66, 1, 72}, {67, 1, 76}, {68, 2, 74}, {70, 2, 72},
+    // F
+    {72, 2, 69}, {74, 2, 65}, {76, 1, 69}, {77, 1, 72}, {78, 2, 77},
+    // C
+    {80, 3, 76}, {83, 1, 74}, {84, 2, 72}, {86, 2, 67},
+    // G
+    {88, 2, 71}, {90, 2, 74}, {92, 3, 79}, {95, 1, 77},
+    // A minor
+    {96, 2, 76}, {98, 2, 81}, {100, 1, 79}, {101, 1, 76}, {102, 2, 72},
+    // F
+    {104, 2, 77}, {106, 1, 76}, {107, 1, 74}, {108, 2, 72}, {110, 2, 69},
+    // C
+    {112, 2, 72}, {114, 2, 76}, {116, 2, 79}, {118, 2, 84},
+    // G, leading back to the C of the first bar
+    {120, 3, 83}, {123, 1, 79}, {124, 2, 74}, {126, 2, 71},
 };
 
 struct SChord {
@@ -52,6 +73,19 @@ const SChord kChords[] = {
     {41, {53, 57, 60}},  // F
     {43, {55, 59, 62}},  // G
 };
+
+// The second half's progression: A minor, F, C, G.
+const SChord kSecondChords[] = {
+    {33, {57, 60, 64}},
+    {41, {53, 57, 60}},
+    {36, {60, 64, 67}},
+    {43, {55, 59, 62}},
+};
+
+const SChord& ChordOfBar(int bar)
+{
+    return bar < kSecondHalf ? kChords[bar % std::size(kChords)] : kSecondChords[bar % std::size(kSecondChords)];
+}
 
 double KeyFrequency(int key)
 {
@@ -195,7 +229,7 @@ void AddHarmony(CAudioClip& clip)
     const int rate = clip.GetRate();
     const double barSeconds = kEighthsPerBar * kEighthSeconds;
     for (int bar = 0; bar < kBars; ++bar) {
-        const SChord& chord = kChords[bar % std::size(kChords)];
+        const SChord& chord = ChordOfBar(bar);
         const int first = bar * kEighthsPerBar;
         // Root, root on the off-beat, fifth, octave.
         const SNote bass[] = {{0, 2, chord.bass}, {3, 1, chord.bass}, {4, 2, chord.bass + 7}, {6, 2, chord.bass + 12}};
@@ -204,6 +238,28 @@ void AddHarmony(CAudioClip& clip)
                     KeyFrequency(note.key));
         for (int key : chord.notes)
             AddPad(clip, EighthFrame(first, rate), barSeconds - 0.3, KeyFrequency(key));
+        // The arpeggio: the chord an octave up, one note an eighth, soft and to the left.
+        if (bar >= kSecondHalf) {
+            for (int eighth = 0; eighth < kEighthsPerBar; ++eighth) {
+                const int key = chord.notes[(eighth % 4 == 3) ? 1 : eighth % 4] + 12;
+                AddLead(clip, EighthFrame(first + eighth, rate), kEighthSeconds * 0.6, KeyFrequency(key), 0.06f, 0.25f);
+            }
+        }
+    }
+}
+
+// A long burst of bright noise.
+void AddCrash(CAudioClip& clip, long long start, CNoise& noise)
+{
+    const int rate = clip.GetRate();
+    const long long frames = std::llround(1.6 * rate);
+    float previous = noise.Next();
+    for (long long i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        const float current = noise.Next();
+        const float value = (current - previous) * float(std::exp(-t / 0.45)) * 0.12f;
+        previous = current;
+        clip.Add(start + i, value, value * 0.85f);
     }
 }
 
@@ -212,15 +268,23 @@ void AddDrums(CAudioClip& clip)
     const int rate = clip.GetRate();
     CNoise noise;
     for (int eighth = 0; eighth < kBars * kEighthsPerBar; ++eighth) {
+        const int bar = eighth / kEighthsPerBar;
         const int inBar = eighth % kEighthsPerBar;
+        const bool second = bar >= kSecondHalf;
         const long long start = EighthFrame(eighth, rate);
-        // A third kick before the last beat of every second bar.
-        if (inBar == 0 || inBar == 4 || (inBar == 7 && (eighth / kEighthsPerBar) % 2 == 1))
+        // A third kick before the last beat of every second bar; in the second half also
+        // one on the off-beat before the second beat.
+        if (inBar == 0 || inBar == 4 || (inBar == 7 && bar % 2 == 1) || (second && inBar == 3))
             AddKick(clip, start);
         if (inBar == 2 || inBar == 6)
             AddSnare(clip, start, noise);
         AddHat(clip, start, inBar % 2 == 0 ? 0.16f : 0.09f, noise);
+        // Sixteenths in the second half: a quieter hat between the eighths.
+        if (second)
+            AddHat(clip, EighthFrame(eighth + 0.5, rate), 0.06f, noise);
     }
+    for (int bar : kCrashBars)
+        AddCrash(clip, EighthFrame(bar * kEighthsPerBar, rate), noise);
 }
 
 } // namespace

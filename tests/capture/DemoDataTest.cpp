@@ -1,12 +1,13 @@
 // The pictures orvdemogen made for the sample demo (bin/data/) are what the engine's loaders
-// read: 24-bit run-length TGA and JPEG of the sizes the script relies on, upright, and alpha
-// maps whose grey values mark what is seen.
+// read: 24-bit run-length TGA and JPEG of the sizes the script relies on, upright, alpha maps
+// whose grey values mark what is seen, and sky-box faces that meet without a seam.
 #include "tests/capture/CaptureRun.h"
 
 #include "engine/orvcore.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace OrvaneTest {
@@ -30,6 +31,11 @@ const SPictureCase kPictures[] = {
     {"logo_alpha.tga", 512, 128}, {"ball.jpg", 128, 128},      {"ball_alpha.jpg", 128, 128},
     {"flare.tga", 128, 128},      {"flare_alpha.tga", 64, 64}, {"panel_a.tga", 256, 256},
     {"panel_b.jpg", 256, 256},
+    // The 3D part: the objects' images beside the scene, and the six faces of the sky box.
+    {"scene/stone.tga", 256, 256}, {"scene/metal.jpg", 256, 256}, {"scene/scales.tga", 128, 128},
+    {"scene/chrome.jpg", 128, 128}, {"sky/front.jpg", 512, 512},  {"sky/back.jpg", 512, 512},
+    {"sky/left.jpg", 512, 512},    {"sky/right.jpg", 512, 512},   {"sky/up.jpg", 512, 512},
+    {"sky/down.jpg", 512, 512},
 };
 
 std::string DataFile(const std::string& name)
@@ -143,6 +149,36 @@ TEST(DemoPictures, AlphaMapsAreClearOutsideAndSolidInside)
         EXPECT_GT(alpha[std::size_t(map.insideY) * width + map.insideX], 200) << map.file;
         EXPECT_LT(alpha[std::size_t(map.outsideY) * width + map.outsideX], 10) << map.file;
     }
+}
+
+// The sky box puts the front face's u = 0 edge against the right face's u = 1 edge (top to
+// bottom alike), and the front face's top row against the up face's u = 1 column, running the
+// other way. Along those edges the pictures show the same sky.
+TEST(DemoPictures, SkyBoxFacesMeetWithoutASeam)
+{
+    const SColourImage front = LoadColour("sky/front.jpg");
+    const SColourImage right = LoadColour("sky/right.jpg");
+    const SColourImage up = LoadColour("sky/up.jpg");
+    ASSERT_NE(front.pixels, nullptr);
+    ASSERT_NE(right.pixels, nullptr);
+    ASSERT_NE(up.pixels, nullptr);
+    const int last = front.width - 1;
+    const auto difference = [](DWORD a, DWORD b) {
+        return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b));
+    };
+    double rightSeam = 0, upSeam = 0, acrossFront = 0;
+    for (int i = 0; i <= last; ++i) {
+        rightSeam += difference(front.At(0, i), right.At(last, i));
+        upSeam += difference(front.At(i, 0), up.At(last, last - i));
+        acrossFront += difference(front.At(0, i), front.At(last, i));
+    }
+    rightSeam /= front.width;
+    upSeam /= front.width;
+    acrossFront /= front.width;
+    EXPECT_LT(rightSeam, 12.0);
+    EXPECT_LT(upSeam, 12.0);
+    // The two sides of one face differ: the test would see a seam where there is one.
+    EXPECT_GT(acrossFront, 4 * rightSeam);
 }
 
 } // namespace

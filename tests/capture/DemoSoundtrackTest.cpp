@@ -1,6 +1,6 @@
 // The soundtrack orvdemogen made for the sample demo (bin/data/soundtrack.wav) and the script
-// lines that play it: a 20-second 16-bit stereo WAV at 44.1 kHz that loops without a click,
-// faded by the volume effect.
+// lines that play it: a 40-second 16-bit stereo WAV at 44.1 kHz that loops without a click,
+// faded by the volume effect; its second half, under the 3D part, is music of its own.
 #include "tests/capture/CaptureRun.h"
 
 #include "player/Player.h"
@@ -22,7 +22,7 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
     return value;
 }
 
-TEST(DemoSoundtrack, IsTwentySecondsOfStereoMusicThatLoopsWithoutAClick)
+TEST(DemoSoundtrack, IsFortySecondsOfStereoMusicThatLoopsWithoutAClick)
 {
     const std::string bytes = ReadBytes(SampleDemoDir() / "data/soundtrack.wav");
     ASSERT_GT(bytes.size(), 44u) << "no soundtrack: the sample demo is not assembled";
@@ -35,7 +35,7 @@ TEST(DemoSoundtrack, IsTwentySecondsOfStereoMusicThatLoopsWithoutAClick)
     EXPECT_EQ(bytes.substr(36, 4), "data");
     const std::uint32_t dataSize = Little(bytes, 40, 4);
     ASSERT_EQ(dataSize, bytes.size() - 44);
-    EXPECT_EQ(dataSize, 20u * 44100u * 4u);
+    EXPECT_EQ(dataSize, 40u * 44100u * 4u);
 
     std::vector<std::int16_t> samples(dataSize / 2);
     std::memcpy(samples.data(), bytes.data() + 44, dataSize);
@@ -54,8 +54,14 @@ TEST(DemoSoundtrack, IsTwentySecondsOfStereoMusicThatLoopsWithoutAClick)
     EXPECT_GT(sidesDiffer, (long long)frames / 2);
     // From the last frame back to the first is no bigger a step than any inside the music.
     EXPECT_LE(std::abs(samples[0] - samples[2 * (frames - 1)]), largestStep);
+    // The second half is not the first again.
+    const std::size_t half = frames / 2;
+    long long halvesDiffer = 0;
+    for (std::size_t i = 0; i < half; ++i)
+        halvesDiffer += std::abs(samples[2 * i] - samples[2 * (half + i)]) > 1000;
+    EXPECT_GT(halvesDiffer, (long long)half / 4);
     // Every second has sound: no gap in the tune.
-    for (std::size_t second = 0; second < 20; ++second) {
+    for (std::size_t second = 0; second < 40; ++second) {
         int loudest = 0;
         for (std::size_t i = second * 44100; i < (second + 1) * 44100; ++i)
             loudest = std::max(loudest, std::abs(int(samples[2 * i])));

@@ -10,7 +10,7 @@ namespace {
 struct SKind {
     int index;
     const char* descriptor;
-    const char* name;  // null: the index answers null for now
+    const char* name;
 };
 
 constexpr SKind kEffectKinds[] = {
@@ -21,15 +21,15 @@ constexpr SKind kEffectKinds[] = {
     {4, "std.fx.volume", "std.fx.volume"},
     {5, "std.fx.renderscreen", "std.fx.renderscreen"},
     {6, "std.fx.setscreen", "std.fx.setscreen"},
-    {7, "std.fx.renderscene", nullptr},
+    {7, "std.fx.renderscene", "std.fx.renderScene"},
 };
 
 constexpr SKind kManagerKinds[] = {
     {0, "loadImage", "loadImage"},
     {1, "createScreen", "createScreen"},
     {2, "getDefaultScreen", "getDefaultScreen"},
-    {3, "loadScene", nullptr},
-    {4, "createSkyBox", nullptr},
+    {3, "loadScene", "loadScene"},
+    {4, "createSkyBox", "CreateSkyBox"},
 };
 
 class PluginTablesTest : public ::testing::Test {
@@ -80,10 +80,6 @@ TEST_F(PluginTablesTest, EffectTableGivesEachIndexItsDescriptorAndKind)
         ASSERT_NE(Plugin().getPluginDesc(kind.index), nullptr);
         EXPECT_STREQ(Plugin().getPluginDesc(kind.index), kind.descriptor);
         Ref<CEffect> effect(Plugin().createPlugin(m_Player.get(), kind.index));
-        if (!kind.name) {
-            EXPECT_EQ(effect, nullptr);
-            continue;
-        }
         ASSERT_NE(effect, nullptr);
         EXPECT_STREQ(effect->GetName(), kind.name);
         EXPECT_EQ(effect->GetEffectPlayer(), m_Player.get());
@@ -100,10 +96,6 @@ TEST_F(PluginTablesTest, ManagerTableGivesEachIndexItsDescriptorAndKind)
         ASSERT_NE(Plugin().getResourceManagerDesc(kind.index), nullptr);
         EXPECT_STREQ(Plugin().getResourceManagerDesc(kind.index), kind.descriptor);
         Ref<CResourceManager> manager(Plugin().createResourceManager(m_Player.get(), kind.index));
-        if (!kind.name) {
-            EXPECT_EQ(manager, nullptr);
-            continue;
-        }
         ASSERT_NE(manager, nullptr);
         EXPECT_STREQ(manager->GetName(), kind.name);
         EXPECT_EQ(manager->GetEffectPlayer(), m_Player.get());
@@ -191,6 +183,34 @@ const std::vector<SDeclarations>& AllDeclarations()
           {"mipmapfilter", 1, 1, {0}}}},
         {"createScreen", true, {{"width", 1, 1, {320}}, {"height", 1, 1, {240}}}},
         {"getDefaultScreen", true, {}},
+        {"std.fx.renderscene", false,
+         {{"sceneresource", 1, 1, {-1}},
+          {"skyboxresource", 1, 1, {-1}},
+          {"skyboxfov", 1, 2, {45}},
+          {"skyboxaspectratio", 1, 2, {1.33f}},
+          {"speed", 1, 2, {1}},
+          {"offset", 1, 2, {0}},
+          {"activecamera", 1, 1, {0}},
+          {"enableLighting", 1, 1, {1}},
+          {"enableFrustum", 1, 1, {1}},
+          {"enableDepthBuffer", 1, 1, {1}}}},
+        {"loadScene", true,
+         {{"filename", 1, 3, {}},
+          {"quality", 1, 1, {0}},
+          {"mipmaps", 1, 1, {0}},
+          {"filter", 1, 1, {0}},
+          {"mipmapfilter", 1, 1, {0}}}},
+        {"createSkyBox", true,
+         {{"left", 1, 3, {}},
+          {"right", 1, 3, {}},
+          {"up", 1, 3, {}},
+          {"down", 1, 3, {}},
+          {"front", 1, 3, {}},
+          {"back", 1, 3, {}},
+          {"quality", 1, 1, {0}},
+          {"mipmaps", 1, 1, {0}},
+          {"filter", 1, 1, {0}},
+          {"mipmapfilter", 1, 1, {0}}}},
     };
     return all;
 }
@@ -283,8 +303,6 @@ TEST_F(PluginTablesTest, WithoutADeviceEffectsDoNothingAndManagersMakeNothing)
     m_Player->RegisterPlugin(Plugin());
     ASSERT_EQ(CRenderDevice::GetDirect3DDevice(), nullptr);
     for (const SKind& kind : kEffectKinds) {
-        if (!kind.name)
-            continue;
         Ref<CEffect> effect(m_Player->FindEffect(kind.name)->Clone());
         effect->Initialize();
         effect->Render(0.5f, 0.02f);
@@ -293,6 +311,10 @@ TEST_F(PluginTablesTest, WithoutADeviceEffectsDoNothingAndManagersMakeNothing)
         Ref<CResourceManager> manager(m_Player->FindResourceManager(name)->Clone());
         EXPECT_EQ(manager->CreateResource(1), nullptr) << name;
     }
+    // A sky box is made whatever it lacks; without a device it simply never draws.
+    Ref<CResourceManager> skyBoxes(m_Player->FindResourceManager("createSkyBox")->Clone());
+    Ref<CResource> skyBox(skyBoxes->CreateResource(1));
+    EXPECT_NE(skyBox, nullptr);
 }
 
 } // namespace
