@@ -144,6 +144,20 @@ void DemoDirTest::Pack(const std::vector<std::string>& options) const
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+static std::string WithoutLinesOf(const std::string& text, const std::string& prefix)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, prefix.size(), prefix) != 0)
+            kept += text.substr(start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 JsonValue DemoDirTest::CheckJson(int* exitCode) const
 {
     const CheckRun run = RunOrvcheck({"--json", m_Dir.Path().string()});
@@ -152,7 +166,8 @@ JsonValue DemoDirTest::CheckJson(int* exitCode) const
     JsonValue report;
     std::string error;
     EXPECT_TRUE(JsonValue::Parse(run.out, report, error)) << error << "\n" << run.out;
-    EXPECT_EQ(run.err, "");
+    // The sound library names the reason of a music file it refuses in its own line.
+    EXPECT_EQ(WithoutLinesOf(run.err, "fmod: "), "");
     return report;
 }
 

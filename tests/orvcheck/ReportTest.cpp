@@ -66,7 +66,9 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
         EXPECT_FALSE(file["fromArchive"].Boolean()) << name;
         EXPECT_EQ(file["size"].Number(), double(fs::file_size(fs::path(ORV_BIN_DIR) / name)))
             << name;
-        if (file["kind"].String() != "script" && file["kind"].String() != "plug-in") {
+        // Objects are named by the scene file, not by the script.
+        const std::string kind = file["kind"].String();
+        if (kind != "script" && kind != "plug-in" && kind != "object") {
             EXPECT_NE(script.find("\"" + name + "\""), std::string::npos) << name;
         }
     }

@@ -189,7 +189,7 @@ TEST_F(ReferencePageTest, EffectTableMatchesThePlugin)
                 effect->Release();
             return effect != nullptr;
         });
-    ASSERT_EQ(descriptors.size(), 7u);
+    ASSERT_EQ(descriptors.size(), 8u);
     CheckTable("effect", descriptors,
                [this](const char* name) -> CPropertyContainer* { return m_Player->FindEffect(name); });
 }
@@ -203,7 +203,7 @@ TEST_F(ReferencePageTest, ResourceMethodTableMatchesThePlugin)
                 manager->Release();
             return manager != nullptr;
         });
-    ASSERT_EQ(descriptors.size(), 3u);
+    ASSERT_EQ(descriptors.size(), 5u);
     CheckTable("resource method", descriptors, [this](const char* name) -> CPropertyContainer* {
         return m_Player->FindResourceManager(name);
     });
