@@ -2,7 +2,9 @@
 // plays it: a fixed-step clock at 60 frames per second, every frame read back from the front
 // buffer. Each iteration is one frame. The "player/..." benchmarks run once through the whole
 // demo (forty seconds, 2400 frames), the "scene/..." ones once through its 3D part (the
-// LightWave scene from 20 s to the end, 1200 frames), so every part weighs by its length.
+// LightWave scene from 20 s to the end, 1200 frames), so every part weighs by its length;
+// "monitor/frame" runs through the part's heaviest stretch, 23 to 32 s, where the scene is
+// drawn twice a frame (the main view and the monitor's screen).
 // - "frame": CPlayer::RenderFrame (layers, message pump, clock, overlay, Present) and the
 //   read-back: items per second is the capture rate without writing files.
 // - "split": the same frame in parts, each timed on its own: the effects' Render calls (property
@@ -42,6 +44,7 @@ struct SWindow {
 };
 constexpr SWindow kWholeDemo{0.0f, float(kDemoSeconds)};
 constexpr SWindow kScenePart{float(kSceneStart), float(kDemoSeconds)};
+constexpr SWindow kMonitorStretch{23.0f, 32.0f};
 
 using Clock = std::chrono::steady_clock;
 
@@ -205,6 +208,7 @@ void BM_SampleDemoFrame(benchmark::State& state, SWindow window)
 }
 BENCHMARK_CAPTURE(BM_SampleDemoFrame, whole, kWholeDemo)->Name("player/frame")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
 BENCHMARK_CAPTURE(BM_SampleDemoFrame, scene, kScenePart)->Name("scene/frame")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, monitor, kMonitorStretch)->Name("monitor/frame")->Unit(benchmark::kMillisecond)->Iterations(kMonitorStretch.Frames())->UseRealTime();
 
 void BM_SampleDemoSplit(benchmark::State& state, SWindow window)
 {

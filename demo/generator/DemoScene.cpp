@@ -46,14 +46,47 @@ constexpr SVector kOrbitCentre{0.0f, 10.4f, 0.0f};
 constexpr float kOrbitRadius = 4.2f;
 constexpr SVector kSpotPosition{-18.0f, 14.0f, -2.0f};
 
-// Index of the key at keyTime in a path; the last key for a time past the end.
+// The position of the path's key at keyTime; not a number for a time where the path has no key.
 template <std::size_t N>
 SVector PathAt(const SPathKey (&path)[N], float keyTime)
 {
     for (const SPathKey& key : path)
         if (std::fabs(key.time - keyTime) < 1e-4f)
             return key.position;
-    return path[N - 1].position;
+    const float none = std::nanf("");
+    return {none, none, none};
+}
+
+struct SValueKey {
+    float time;
+    float value;
+};
+
+// On every beat of the music the spikes shoot out and fall back; between beats the blob
+// squashes. Linear keys over one beat, repeated.
+const SValueKey kSpikes[] = {{0.0f, 1.0f}, {0.5f, 0.15f}, {1.1f, 0.0f}, {kKeyStep, 1.0f}};
+const SValueKey kSquash[] = {{0.0f, 0.0f}, {0.55f, 0.0f}, {0.7f, 0.8f}, {1.2f, 0.0f}, {kKeyStep, 0.0f}};
+
+template <std::size_t N>
+SLwsEnvelope RepeatedLine(const SValueKey (&keys)[N])
+{
+    SLwsEnvelope envelope{{}, kRepeat, kRepeat};
+    for (const SValueKey& key : keys)
+        envelope.keys.push_back(SLwsKey{key.time, key.value, kLinear});
+    return envelope;
+}
+
+// The value of such a repeated line at a time.
+template <std::size_t N>
+float RepeatedLineAt(const SValueKey (&keys)[N], float time)
+{
+    const float length = keys[N - 1].time - keys[0].time;
+    const float t = time - length * std::floor((time - keys[0].time) / length);
+    for (std::size_t i = 1; i < N; ++i)
+        if (t <= keys[i].time)
+            return keys[i - 1].value +
+                   (keys[i].value - keys[i - 1].value) * (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
+    return keys[N - 1].value;
 }
 
 SLwsKey Key(float time, float value, int shape = kTcb)
@@ -152,15 +185,8 @@ SLwsObject Blob()
     blob.motion.Position(kBlobRest)
         .Set(1, Swinging(kBlobRest.y - kBlobBob, kBlobRest.y + kBlobBob, 2.0f * kKeyStep))
         .Set(3, Turning(kBlobTurn));
-    // On every beat of the music the spikes shoot out and fall back; between beats it squashes.
-    SLwsEnvelope spikes{{Key(0.0f, 1.0f, kLinear), Key(0.5f, 0.15f, kLinear), Key(1.1f, 0.0f, kLinear),
-                         Key(kKeyStep, 1.0f, kLinear)},
-                        kRepeat, kRepeat};
-    SLwsEnvelope squash{{Key(0.0f, 0.0f, kLinear), Key(0.55f, 0.0f, kLinear), Key(0.7f, 0.8f, kLinear),
-                         Key(1.2f, 0.0f, kLinear), Key(kKeyStep, 0.0f, kLinear)},
-                        kRepeat, kRepeat};
-    blob.morphs.push_back({"spikes", SLwsValue{1.0f, spikes}});
-    blob.morphs.push_back({"squash", SLwsValue{0.0f, squash}});
+    blob.morphs.push_back({"spikes", SLwsValue{1.0f, RepeatedLine(kSpikes)}});
+    blob.morphs.push_back({"squash", SLwsValue{0.0f, RepeatedLine(kSquash)}});
     return blob;
 }
 
@@ -187,14 +213,14 @@ float BlobHeadingAt(float time)
     return 2.0f * kPi * time / kBlobTurn;
 }
 
-float SpikesAt(float)
+float SpikesAt(float time)
 {
-    return 1.0f;
+    return RepeatedLineAt(kSpikes, time);
 }
 
-float SquashAt(float)
+float SquashAt(float time)
 {
-    return 0.0f;
+    return RepeatedLineAt(kSquash, time);
 }
 
 std::array<SVector, 4> SerpentBonesAt(float keyTime)

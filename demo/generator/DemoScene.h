@@ -21,7 +21,8 @@ constexpr float kSceneLength = 20.0f;
 // The scene file, naming its objects as "Objects/<name>.lwo" (they lie beside it in the demo).
 CLwsWriter MakeDemoScene();
 
-// Camera 0 "FlyCam", targeted at the null "FlyTarget": positions at a key time.
+// Camera 0 "FlyCam", targeted at the null "FlyTarget": positions at a key time of their paths
+// (every second key step, from 0 to kSceneLength); not a number at other times.
 SVector FlyCameraAt(float keyTime);
 SVector FlyTargetAt(float keyTime);
 constexpr float kFlyCameraZoom = 2.2f;
@@ -31,9 +32,10 @@ constexpr float kOverheadZoom = 2.0f;
 // The blob's centre at a key time, and its heading (radians) at any time.
 SVector BlobCentreAt(float keyTime);
 float BlobHeadingAt(float time);
-// The morph strengths: at every key time the spikes are out in full and the blob unsquashed.
-float SpikesAt(float keyTime);
-float SquashAt(float keyTime);
+// The morph strengths at any time: at every key time the spikes are out in full and the blob
+// unsquashed.
+float SpikesAt(float time);
+float SquashAt(float time);
 
 // The serpent stands at kSerpentBase, its +z turned up (pitch -90 degrees). Its bones' pitch,
 // heading and bank (radians) at a key time: at kSerpentStraight all are 0; at kSerpentTilted

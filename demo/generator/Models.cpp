@@ -107,7 +107,7 @@ void MakeIcosphere(int levels, std::vector<SVector>& points, std::vector<std::ar
 
 CLwoWriter MakeFloor()
 {
-    constexpr int kCells = 30;
+    constexpr int kCells = 24;
     constexpr float kCell = 2.0f * kFloorHalf / kCells;
     constexpr float kTile = 5.0f;
 
@@ -116,8 +116,10 @@ CLwoWriter MakeFloor()
     ground.name = "Ground";
     ground.color = {0.8f, 0.74f, 0.68f};
     ground.diffuse = 0.9f;
-    ground.specular = 0.15f;
-    ground.glossiness = 0.3f;
+    // No highlight: the ground is the largest surface of the scene and the cheapest to draw
+    // without one.
+    ground.specular = 0.0f;
+    ground.glossiness = 0.0f;
     ground.smoothingAngle = 0.5f;
     ground.hasColorTexture = true;
     ground.colorTexture = UvTexture(object.AddClip("Images/stone.tga"), "ground");
@@ -349,7 +351,7 @@ CLwoWriter MakeOrb()
     object.AddLayer(0, "orb");
     std::vector<SVector> points;
     std::vector<std::array<int, 3>> faces;
-    MakeIcosphere(2, points, faces);
+    MakeIcosphere(1, points, faces);
     for (const SVector& point : points)
         object.AddPoint(point * kOrbRadius);
     for (const auto& [a, b, c] : faces)
