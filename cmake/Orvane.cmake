@@ -12,7 +12,7 @@ endif()
 if(ORV_BUILD_FUZZ)
   # Libraries get coverage instrumentation; only the fuzz targets link libFuzzer's main.
   target_compile_options(orv_sanitize INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(orv_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 

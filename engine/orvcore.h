@@ -33,6 +33,9 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureParam.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/Point.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Dialog.h"
 
 // Scene graph: CRenderContext, MatrixRotationAngles, CNode, CHelper, CCamera, CLight,
 // CAmbientLight, CFog, CScene
@@ -66,6 +69,12 @@
 #include "engine/scene/SkyDomeVertex.h"
 #include "engine/scene/SkyDome.h"
 #include "engine/scene/Scene.h"
+
+// LightWave import: CImportPath, CImportLWO, CImportLWS (over the kesto library, kesto/kesto.h)
+#include "kesto/kesto.h"
+#include "engine/import/ImportPath.h"
+#include "engine/import/ImportLWO.h"
+#include "engine/import/ImportLWS.h"
 
 #include "engine/sound/SoundDeviceApi.h"
 #include "engine/sound/SoundDeviceDesc.h"

@@ -1,7 +1,10 @@
 #include "engine/render/RenderDevice.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <csetjmp>
@@ -17,6 +20,12 @@ namespace {
 const char* const kWindowClass = "ORVANE.ENGINE";
 constexpr int kTextureStagesRestored = 7;
 constexpr int kTopState = CRenderDevice::STATE_COUNT - 1;
+
+int ClampToInt(std::int64_t value)
+{
+    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
 
 // First bit set in the order listed wins; none gives the fallback.
 template <typename T, std::size_t N>
@@ -248,12 +257,15 @@ bool CRenderDevice::CreateOwnWindow(int width, int height, int flags, const char
     DWORD style = WS_POPUP | WS_VISIBLE;
     if ((flags & RENDERDEVICE_WINDOWED) && title)
         style |= WS_CAPTION;
+    // Sizes beyond the screen's are the device's to refuse: here they only must not overflow.
     RECT rect{0, 0, width, height};
     AdjustWindowRect(&rect, style, FALSE);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    m_Window = CreateWindowExA(0, kWindowClass, title, style, x, y, rect.right - rect.left,
-                               rect.bottom - rect.top, nullptr, nullptr, m_Instance, nullptr);
+    const int x = ClampToInt((std::int64_t(GetSystemMetrics(SM_CXSCREEN)) - width) / 2);
+    const int y = ClampToInt((std::int64_t(GetSystemMetrics(SM_CYSCREEN)) - height) / 2);
+    m_Window = CreateWindowExA(0, kWindowClass, title, style, x, y,
+                               ClampToInt(std::int64_t(rect.right) - rect.left),
+                               ClampToInt(std::int64_t(rect.bottom) - rect.top), nullptr, nullptr,
+                               m_Instance, nullptr);
     if (!m_Window)
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Bone.h"
 #include "engine/scene/Mesh.h"
+#include "engine/scene/SkinBlend.h"
 
 #include <cfloat>
 #include <cmath>
@@ -12,15 +13,19 @@ namespace OrvaneEngine {
 
 namespace {
 
-constexpr int kPacked = 12;
-
 // The skin matrix carries points without a projective part: column 4 is (0, 0, 0, 1) up to
 // the rounding of the inverse, so TransformCoord's division by w changes nothing that float
-// precision can show.
-bool IsAffine(const D3DXMATRIX& m)
+// precision can show. Finite, so that a weight of 0 adds nothing.
+bool IsFiniteAffine(const D3DXMATRIX& m)
 {
-    return m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f &&
-           std::fabs(m._44 - 1.0f) <= 4.0f * FLT_EPSILON;
+    if (m._14 != 0.0f || m._24 != 0.0f || m._34 != 0.0f ||
+        !(std::fabs(m._44 - 1.0f) <= 4.0f * FLT_EPSILON))
+        return false;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (!std::isfinite(m.m[row][col]))
+                return false;
+    return true;
 }
 
 void Pack(const D3DXMATRIX& m, float* out)
@@ -121,7 +126,8 @@ void CMeshSkeleton::PrecalcBoneWeights()
     const size_t entries = size_t(bones) * size_t(m_VertexCount);
     m_Weights = new (std::nothrow) float[entries];
     m_SkinMatrices = new (std::nothrow) D3DXMATRIX[bones];
-    m_PackedMatrices = new (std::nothrow) float[size_t(bones) * kPacked];
+    m_PackedMatrices =
+        new (std::nothrow) float[size_t(bones) * SKIN_MATRIX_FLOATS + SKIN_MATRIX_PADDING]();
     if (!m_Weights || !m_SkinMatrices || !m_PackedMatrices) {
         FreeWeights();
         return;
@@ -207,8 +213,8 @@ bool CMeshSkeleton::ComputeBoneMatrices()
     for (int b = 0; b < m_WeightBoneCount; ++b) {
         CBone* bone = m_Bones.Get(b);
         D3DXMatrixMultiply(&m_SkinMatrices[b], bone->GetInvRestMatrix(), bone->GetOrientation());
-        Pack(m_SkinMatrices[b], m_PackedMatrices + b * kPacked);
-        affine = affine && IsAffine(m_SkinMatrices[b]);
+        Pack(m_SkinMatrices[b], m_PackedMatrices + b * SKIN_MATRIX_FLOATS);
+        affine = affine && IsFiniteAffine(m_SkinMatrices[b]);
     }
     return affine;
 }
@@ -226,45 +232,10 @@ void CMeshSkeleton::ApplyBonesToMesh()
         return;
     CVertex* out = reinterpret_cast<CVertex*>(data);
     if (affine)
-        SkinAffine(out, count);
+        BlendAffineSkin(m_RestVertices, m_Weights, m_PackedMatrices, m_WeightBoneCount, count, out);
     else
         SkinProjective(out, count);
     buffer->Unlock();
-}
-
-// With affine skin matrices the weighted sum of the transformed vertices equals the vertex
-// transformed by the weighted sum of the matrices, so each vertex blends one 3 x 4 matrix and
-// is transformed once.
-void CMeshSkeleton::SkinAffine(CVertex* out, int count)
-{
-    const int bones = m_WeightBoneCount;
-    const float* __restrict matrices = m_PackedMatrices;
-    for (int v = 0; v < count; ++v) {
-        const float* __restrict weights = m_Weights + size_t(v) * bones;
-        float m[kPacked];
-        const float w0 = weights[0];
-        for (int k = 0; k < kPacked; ++k)
-            m[k] = w0 * matrices[k];
-        for (int b = 1; b < bones; ++b) {
-            const float w = weights[b];
-            if (w == 0.0f)
-                continue;
-            const float* __restrict bone = matrices + b * kPacked;
-            for (int k = 0; k < kPacked; ++k)
-                m[k] += w * bone[k];
-        }
-        const CVertex& rest = m_RestVertices[v];
-        const D3DVECTOR p = rest.m_Position;
-        const D3DVECTOR n = rest.m_Normal;
-        CVertex skinned = rest;
-        skinned.m_Position = D3DVECTOR{p.x * m[0] + p.y * m[3] + p.z * m[6] + m[9],
-                                       p.x * m[1] + p.y * m[4] + p.z * m[7] + m[10],
-                                       p.x * m[2] + p.y * m[5] + p.z * m[8] + m[11]};
-        skinned.m_Normal = D3DVECTOR{n.x * m[0] + n.y * m[3] + n.z * m[6],
-                                     n.x * m[1] + n.y * m[4] + n.z * m[7],
-                                     n.x * m[2] + n.y * m[5] + n.z * m[8]};
-        out[v] = skinned;
-    }
 }
 
 // The general form: every bone's TransformCoord and TransformNormal, weighted and summed.

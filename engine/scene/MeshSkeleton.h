@@ -66,10 +66,11 @@ private:
     void FreeWeights();
     bool HasCurrentWeights();
     void NormaliseVertexWeights(float* weights, const CVertex& vertex);
-    // Inverse rest matrix x current orientation of every bone, as 3 x 4 row blocks; false when
-    // one of them is projective (the blended form then does not apply).
+    // Inverse rest matrix x current orientation of every bone, also packed for the blend;
+    // false when one of them is projective or not finite (the blended form then does not
+    // apply).
     bool ComputeBoneMatrices();
-    void SkinAffine(CVertex* out, int count);
+    // The general form: every bone's TransformCoord and TransformNormal, weighted and summed.
     void SkinProjective(CVertex* out, int count);
 
     CMesh* m_Mesh = nullptr;
@@ -80,8 +81,8 @@ private:
     int m_WeightBoneCount = 0; // bones the table was computed for
     // Vertex-major: the weights of vertex v are at v x bone count, in bone order.
     float* m_Weights = nullptr;
-    // Per bone, recomputed every frame: its skin matrix, and the first three columns of its
-    // four rows packed as 12 floats.
+    // Per bone, recomputed every frame: its skin matrix, and the same packed as the blend
+    // reads it (SKIN_MATRIX_FLOATS floats).
     D3DXMATRIX* m_SkinMatrices = nullptr;
     float* m_PackedMatrices = nullptr;
 };

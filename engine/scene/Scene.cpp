@@ -91,6 +91,7 @@ CScene::CScene()
 
 CScene::~CScene()
 {
+    BreakLinks();
     ReleaseAll(m_RootNodes);
     ReleaseAll(m_Meshes);
     ReleaseAll(m_Cameras);
@@ -104,6 +105,22 @@ CScene::~CScene()
     SetSkyBox(nullptr);
     SetSkyDome(nullptr);
     ReleaseAll(m_Materials);
+}
+
+// Links between the scene's objects can form cycles (a mesh holds its skeleton, the skeleton its
+// bones, a root bone its parent mesh; two nodes may target each other), which reference counts
+// alone never free. The scene owns its graph, so it cuts the links before letting go of it.
+void CScene::BreakLinks()
+{
+    for (int i = 0; i < m_Nodes.GetCount(); ++i) {
+        CNode* node = m_Nodes.Get(i);
+        node->SetTarget(nullptr);
+        node->SetParent(nullptr);
+    }
+    for (int i = 0; i < m_Meshes.GetCount(); ++i) {
+        m_Meshes.Get(i)->SetMeshSkeleton(nullptr);
+        m_Meshes.Get(i)->SetMorph(nullptr);
+    }
 }
 
 // ---- Lists ----------------------------------------------------------------------------------

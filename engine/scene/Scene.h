@@ -124,6 +124,7 @@ protected:
     ~CScene() override;
 
 private:
+    void BreakLinks();
     template <class T, int N>
     void AddByKind(TFastArray<T, N>& kind, T* node);
     template <class T, int N>

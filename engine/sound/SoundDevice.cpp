@@ -7,6 +7,7 @@
 #include "engine/sound/SoundMp3.h"
 #include "engine/sound/SoundWav.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <strings.h>

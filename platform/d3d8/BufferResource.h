@@ -64,6 +64,8 @@ protected:
     template <class Buffer>
     static HRESULT Make(Device* device, const Desc& desc, Interface** buffer)
     {
+        if (desc.Size > BufferStorage::kMaxSize)
+            return D3DERR_OUTOFVIDEOMEMORY;
         Buffer* made = new (std::nothrow) Buffer(device, desc);
         if (!made)
             return E_OUTOFMEMORY;

@@ -16,6 +16,9 @@ class Device;
 
 class BufferStorage {
 public:
+    // The longest buffer this layer makes (and the most a user-pointer draw may stream).
+    static constexpr UINT kMaxSize = 256u << 20;
+
     BufferStorage(Device* device, UINT size);
     ~BufferStorage();
     BufferStorage(const BufferStorage&) = delete;

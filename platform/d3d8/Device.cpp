@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -27,6 +28,32 @@ constexpr UINT kHeadlessHeight = 480;
 void UseProgramThroughCache(void* context, unsigned int program)
 {
     static_cast<GLStateCache*>(context)->UseProgram(program);
+}
+
+// The largest side the current GL context takes for a texture, a renderbuffer and a viewport.
+UINT QueryMaxSurfaceSize()
+{
+    GLint texture = 0;
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return UINT(std::max(0, std::min({texture, renderbuffer, viewport[0], viewport[1]})));
+}
+
+// Fills a BGRA texture of width x height with black through bands of at most 4 MiB, so that a
+// large front buffer needs no image-sized copy in memory.
+void UploadBlack(UINT width, UINT height)
+{
+    const std::size_t row = std::size_t(width) * 4;
+    const UINT rows = UINT(std::clamp<std::size_t>((4u << 20) / row, 1, height));
+    const std::vector<BYTE> black(row * rows, 0);
+    for (UINT y = 0; y < height; y += rows) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), GLsizei(width),
+                        GLsizei(std::min(rows, height - y)), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, black.data());
+    }
 }
 
 } // namespace
@@ -89,6 +116,10 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& parameters)
         return D3DERR_NOTAVAILABLE;
     m_Context.reset(context);
     m_Cache.Forget();
+    // A back buffer the GL cannot hold fails here, before anything of its size is allocated.
+    m_MaxSurfaceSize = QueryMaxSurfaceSize();
+    if (!FitsSwapChain(m_Presentation))
+        return D3DERR_INVALIDCALL;
 
     glGenVertexArrays(1, &m_Vao);
     m_Cache.BindVertexArray(m_Vao);
@@ -110,6 +141,13 @@ HRESULT Device::Initialise(const D3DPRESENT_PARAMETERS& parameters)
     return D3D_OK;
 }
 
+bool Device::FitsSwapChain(const D3DPRESENT_PARAMETERS& parameters) const
+{
+    return parameters.BackBufferWidth > 0 && parameters.BackBufferHeight > 0 &&
+           parameters.BackBufferWidth <= m_MaxSurfaceSize &&
+           parameters.BackBufferHeight <= m_MaxSurfaceSize;
+}
+
 HRESULT Device::CreateSwapChainSurfaces()
 {
     const UINT width = m_Presentation.BackBufferWidth;
@@ -123,9 +161,9 @@ HRESULT Device::CreateSwapChainSurfaces()
     // The front buffer: what the last Present showed, black before the first.
     glGenTextures(1, &m_FrontTexture);
     m_Cache.BindTexture(0, m_FrontTexture);
-    std::vector<BYTE> black(std::size_t(width) * height * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, black.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    UploadBlack(width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenFramebuffers(1, &m_FrontFramebuffer);
     m_Cache.BindReadFramebuffer(m_FrontFramebuffer);
@@ -360,6 +398,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters)
         return D3DERR_INVALIDCALL;
     if (parameters.BackBufferCount == 0)
         parameters.BackBufferCount = 1;
+    if (!FitsSwapChain(parameters))
+        return D3DERR_INVALIDCALL; // the device stays as it was
 
     MakeCurrent();
     delete m_Recording;
@@ -374,6 +414,12 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentParameters)
 }
 
 // ---- Resources --------------------------------------------------------------------------
+
+bool Device::FitsResource(UINT width, UINT height) const
+{
+    const UINT most = std::min(kMaxResourceSize, m_MaxSurfaceSize);
+    return width > 0 && height > 0 && width <= most && height <= most;
+}
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
                               D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
@@ -400,7 +446,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || info->isDepth || width == 0 || height == 0 || width > 8192 || height > 8192)
+    if (!info || info->isDepth || !FitsResource(width, height))
         return D3DERR_INVALIDCALL;
     *surface = Surface::CreateRenderTarget(this, width, height, *info, false);
     return D3D_OK;
@@ -413,7 +459,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || !info->isDepth || width == 0 || height == 0 || width > 8192 || height > 8192)
+    if (!info || !info->isDepth || !FitsResource(width, height))
         return D3DERR_INVALIDCALL;
     *surface = Surface::CreateDepthStencil(this, width, height, *info, false);
     return D3D_OK;
@@ -451,13 +497,15 @@ HRESULT Device::CopyRects(IDirect3DSurface8* sourceSurface, const RECT* sourceRe
     const UINT bpp = source->Format().bytesPerPixel;
     for (UINT i = 0; i < count; ++i) {
         const RECT from = sourceRects ? sourceRects[i] : whole;
+        if (!IsValidRect(from, source->Width(), source->Height()))
+            return D3DERR_INVALIDCALL;
         const POINT to = destPoints ? destPoints[i] : POINT{from.left, from.top};
         const LONG width = from.right - from.left;
         const LONG height = from.bottom - from.top;
-        const RECT target{to.x, to.y, to.x + width, to.y + height};
-        if (!IsValidRect(from, source->Width(), source->Height()) ||
-            !IsValidRect(target, destination->Width(), destination->Height()))
+        if (to.x < 0 || to.y < 0 || std::int64_t(to.x) + width > LONG(destination->Width()) ||
+            std::int64_t(to.y) + height > LONG(destination->Height()))
             return D3DERR_INVALIDCALL;
+        const RECT target{to.x, to.y, to.x + width, to.y + height};
 
         D3DLOCKED_RECT in;
         D3DLOCKED_RECT out;

@@ -47,6 +47,10 @@ struct DeviceStatistics {
     unsigned long long readOnlyLocks;
 };
 
+// The largest side of a texture, render target or depth-stencil surface this layer makes
+// (the GL may allow less). The back buffer may be as large as the GL allows.
+constexpr UINT kMaxResourceSize = 8192;
+
 class Device final : public RefCounted<IDirect3DDevice8> {
 public:
     static HRESULT Create(Direct3D8* parent, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
@@ -67,6 +71,9 @@ public:
     void ForgetVertexBuffer(GLuint buffer);
     // A buffer of this device was locked with these flags.
     void CountBufferLock(DWORD flags);
+    // Whether a texture, render target or depth-stencil surface of this size can be made:
+    // neither side 0 nor beyond what the GL takes (and at most kMaxResourceSize).
+    bool FitsResource(UINT width, UINT height) const;
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
     // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
@@ -230,6 +237,8 @@ private:
            DWORD behaviorFlags);
     ~Device() override;
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& parameters);
+    // Whether the GL can hold the back buffer (and the depth buffer) that parameters ask for.
+    bool FitsSwapChain(const D3DPRESENT_PARAMETERS& parameters) const;
     HRESULT CreateSwapChainSurfaces();
     void ReleaseSwapChainSurfaces();
     void OnFinalPublicRelease() override;
@@ -242,6 +251,7 @@ private:
     bool PrepareDraw(D3DPRIMITIVETYPE primitive, GLuint vertexBuffer, UINT stride);
     void ApplyTarget();
     void ApplyRasterState();
+    void ApplyViewport(bool pointList);
     void ApplyVertexAttributes(GLuint buffer, UINT stride);
     void ApplyTextures(unsigned int sampledStages);
     void ApplySampler(int stage);
@@ -259,6 +269,7 @@ private:
     D3DDEVICE_CREATION_PARAMETERS m_Creation;
     D3DPRESENT_PARAMETERS m_Presentation{};
     std::unique_ptr<GLContext> m_Context;
+    UINT m_MaxSurfaceSize = 0; // the GL's largest texture, renderbuffer and viewport side
     GLStateCache m_Cache;
     std::unique_ptr<FixedFunctionCache> m_Ffp;
     std::unique_ptr<RingBuffer> m_Ring;

@@ -29,18 +29,23 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     }
 }
 
-// Vertices (or indices) that primitiveCount primitives of a type use; 0 for an unknown type.
+// Vertices (or indices) that primitiveCount primitives of a type use; 0 for an unknown type
+// and for more than a draw of this layer can take (every vertex has at least one byte in a
+// buffer of at most BufferStorage::kMaxSize bytes).
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
 {
+    const std::uint64_t primitives = primitiveCount;
+    std::uint64_t count = 0;
     switch (type) {
-    case D3DPT_POINTLIST: return primitiveCount;
-    case D3DPT_LINELIST: return primitiveCount * 2;
-    case D3DPT_LINESTRIP: return primitiveCount + 1;
-    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_POINTLIST: count = primitives; break;
+    case D3DPT_LINELIST: count = primitives * 2; break;
+    case D3DPT_LINESTRIP: count = primitives + 1; break;
+    case D3DPT_TRIANGLELIST: count = primitives * 3; break;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitiveCount + 2;
+    case D3DPT_TRIANGLEFAN: count = primitives + 2; break;
     default: return 0;
     }
+    return count <= BufferStorage::kMaxSize ? UINT(count) : 0;
 }
 
 GLenum BlendFactor(DWORD blend)
@@ -152,12 +157,7 @@ void Device::ApplyTarget()
 void Device::ApplyRasterState()
 {
     const DWORD* rs = m_State.renderStates;
-    const D3DVIEWPORT8& viewport = m_State.viewport;
-    // Row 0 of the target is its top row, so the D3D viewport goes to GL as it is.
-    m_Cache.Viewport(GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width),
-                     GLsizei(viewport.Height));
-    m_Cache.DepthRange(viewport.MinZ, viewport.MaxZ);
-    m_Cache.Scissor(false, 0, 0, 0, 0);
+    m_Cache.DepthRange(m_State.viewport.MinZ, m_State.viewport.MaxZ);
 
     DWORD source = rs[D3DRS_SRCBLEND];
     DWORD destination = rs[D3DRS_DESTBLEND];
@@ -203,6 +203,21 @@ void Device::ApplyRasterState()
     m_Cache.ColorMask(mask & D3DCOLORWRITEENABLE_RED, mask & D3DCOLORWRITEENABLE_GREEN,
                       mask & D3DCOLORWRITEENABLE_BLUE, mask & D3DCOLORWRITEENABLE_ALPHA);
     m_RasterDirty = false;
+}
+
+// Row 0 of the target is its top row, so the D3D viewport goes to GL as it is; point lists
+// get the widened viewport of FfpViewport, scissored to the D3D one. Set for every draw (the
+// cache sends only changes), since the primitive type decides it.
+void Device::ApplyViewport(bool pointList)
+{
+    const D3DVIEWPORT8& viewport = m_State.viewport;
+    const FfpViewportRect rect = FfpViewport(viewport, pointList);
+    m_Cache.Viewport(rect.x, rect.y, rect.width, rect.height);
+    if (pointList)
+        m_Cache.Scissor(true, GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width),
+                        GLsizei(viewport.Height));
+    else
+        m_Cache.Scissor(false, 0, 0, 0, 0);
 }
 
 // The attribute layout of the FVF in buffer: position, blend weights, normal, point size,
@@ -322,6 +337,7 @@ bool Device::PrepareDraw(D3DPRIMITIVETYPE primitive, GLuint vertexBuffer, UINT s
         ApplyTarget();
     if (m_RasterDirty)
         ApplyRasterState();
+    ApplyViewport(primitive == D3DPT_POINTLIST);
     ApplyVertexAttributes(vertexBuffer, stride);
     const Surface* target = AsSurface(m_State.renderTarget);
     const FixedFunctionProgram& program =
@@ -401,15 +417,14 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
                    ? D3D_OK
                    : D3DERR_INVALIDCALL;
     SetStreamSource(0, nullptr, 0);
-    if (m_State.vertexShader == 0)
+    const std::uint64_t bytes = std::uint64_t(count) * vertexStreamZeroStride;
+    if (m_State.vertexShader == 0 || bytes > BufferStorage::kMaxSize)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
     const GLuint ring = m_Ring->GLName();
-    const UINT offset =
-        m_Ring->Write(vertexStreamZeroData, count * vertexStreamZeroStride, vertexStreamZeroStride);
+    const UINT offset = m_Ring->Write(vertexStreamZeroData, UINT(bytes), vertexStreamZeroStride);
     if (m_Ring->GLName() != ring)
         ForgetVertexBuffer(ring); // grown under a new name; the old one may be reused
-
     if (!PrepareDraw(primitiveType, m_Ring->GLName(), vertexStreamZeroStride))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
@@ -434,20 +449,22 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
                    : D3DERR_INVALIDCALL;
     SetStreamSource(0, nullptr, 0);
     SetIndices(nullptr, 0);
-    if (m_State.vertexShader == 0)
-        return D3DERR_INVALIDCALL;
-    MakeCurrent();
     const UINT indexSize = indexDataFormat == D3DFMT_INDEX32 ? 4u : 2u;
     // Vertices 0 .. minVertexIndex + numVertexIndices - 1 of the caller's array may be read.
-    const UINT vertexBytes = (minVertexIndex + numVertexIndices) * vertexStreamZeroStride;
-    const UINT indexBytes = count * indexSize;
+    const std::uint64_t vertexBytes =
+        (std::uint64_t(minVertexIndex) + numVertexIndices) * vertexStreamZeroStride;
+    const std::uint64_t indexBytes = std::uint64_t(count) * indexSize;
+    if (m_State.vertexShader == 0 || vertexBytes > BufferStorage::kMaxSize ||
+        indexBytes > BufferStorage::kMaxSize || vertexStreamZeroStride > BufferStorage::kMaxSize)
+        return D3DERR_INVALIDCALL;
+    MakeCurrent();
     const GLuint ring = m_Ring->GLName();
-    m_Ring->Reserve(vertexBytes + vertexStreamZeroStride + indexBytes + indexSize);
+    m_Ring->Reserve(UINT(vertexBytes + vertexStreamZeroStride + indexBytes + indexSize));
     if (m_Ring->GLName() != ring)
         ForgetVertexBuffer(ring);
     const UINT vertexStart =
-        m_Ring->Write(vertexStreamZeroData, vertexBytes, vertexStreamZeroStride);
-    const UINT indexOffset = m_Ring->Write(indexData, indexBytes, indexSize);
+        m_Ring->Write(vertexStreamZeroData, UINT(vertexBytes), vertexStreamZeroStride);
+    const UINT indexOffset = m_Ring->Write(indexData, UINT(indexBytes), indexSize);
     if (!PrepareDraw(primitiveType, m_Ring->GLName(), vertexStreamZeroStride))
         return D3DERR_INVALIDCALL;
     m_Cache.BindElementBuffer(m_Ring->GLName());

@@ -171,6 +171,7 @@ FixedFunctionKey FixedFunctionKey::FromState(const DeviceState& state, DWORD fvf
     }
     if (rs[D3DRS_ALPHATESTENABLE])
         key.alphaFunc = static_cast<BYTE>(rs[D3DRS_ALPHAFUNC] <= 0xFF ? rs[D3DRS_ALPHAFUNC] : 0);
+    key.pointList = points;
     points = points || rs[D3DRS_FILLMODE] == D3DFILL_POINT;
     key.pointSprite = points && rs[D3DRS_POINTSPRITEENABLE] != 0;
     key.pointScale = points && rs[D3DRS_POINTSCALEENABLE] != 0;
@@ -279,7 +280,8 @@ void FixedFunctionKey::Normalise()
     pointSprite = pointSprite ? 1 : 0;
     pointScale = pointScale && !pretransformed ? 1 : 0;
     flatShade = flatShade ? 1 : 0;
-    padding[0] = padding[1] = 0;
+    pointList = pointList ? 1 : 0;
+    padding = 0;
 }
 
 bool FixedFunctionKey::HasNormal() const { return (fvf & D3DFVF_NORMAL) != 0; }

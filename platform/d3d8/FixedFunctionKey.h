@@ -71,7 +71,8 @@ struct FixedFunctionKey {
     BYTE pointScale = 0;  // D3DRS_POINTSCALEENABLE while drawing points
     BYTE flatShade = 0;
     BYTE stageCount = 0; // stages before the first COLOROP DISABLE
-    BYTE padding[2] = {};
+    BYTE pointList = 0;  // a point list, drawn into the widened viewport of FfpViewport
+    BYTE padding = 0;
     FixedFunctionStageKey stages[kFfpMaxStages];
 
     // Builds the normalised key of a draw with vertex format fvf; points tells whether the

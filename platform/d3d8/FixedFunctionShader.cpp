@@ -307,6 +307,12 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
         if (PassesTexCoord(key, i))
             AppendTexCoord(out, key, i);
     AppendPointSize(out, key);
+    if (key.pointList) {
+        // The device widens the viewport by the guard on every side (uScreen.xy = 2 / size).
+        const std::string guard = Num(kFfpPointGuard) + ".0";
+        out += "    gl_Position.xy *= vec2(1.0 / (1.0 + " + guard + " * uScreen.x), 1.0 / (1.0 + " +
+               guard + " * uScreen.y));\n";
+    }
     out += "}\n";
     return out;
 }

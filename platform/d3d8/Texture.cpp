@@ -27,7 +27,7 @@ HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DW
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || info->isDepth || width == 0 || height == 0 || width > 8192 || height > 8192)
+    if (!info || info->isDepth || !device->FitsResource(width, height))
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;

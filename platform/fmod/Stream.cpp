@@ -4,9 +4,11 @@
 #include "platform/fmod/WavDecoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace OrvaneFmod {
@@ -37,12 +39,18 @@ bool HasContainerHeader(const std::vector<unsigned char>& bytes)
 }
 
 // Containers go to libsndfile, everything else to mpg123: mpg123 resynchronises on anything and
-// would take a WAV's samples for MPEG frames.
-std::unique_ptr<CStreamDecoder> OpenDecoder(std::vector<unsigned char> bytes)
+// would take a WAV's samples for MPEG frames. A refused WAV file is named with the reason.
+std::unique_ptr<CStreamDecoder> OpenDecoder(std::vector<unsigned char> bytes, const char* name)
 {
-    if (HasContainerHeader(bytes))
-        return CWavDecoder::Open(std::move(bytes));
-    return CMp3Decoder::Open(std::move(bytes));
+    if (!HasContainerHeader(bytes))
+        return CMp3Decoder::Open(std::move(bytes));
+    std::string error;
+    std::unique_ptr<CStreamDecoder> decoder = CWavDecoder::Open(std::move(bytes), error);
+    if (!error.empty()) {
+        std::string what = name ? "\"" + std::string(name) + "\"" : std::string("the stream from memory");
+        std::fprintf(stderr, "fmod: %s is no WAV file to play: %s\n", what.c_str(), error.c_str());
+    }
+    return decoder;
 }
 
 } // namespace
@@ -65,7 +73,8 @@ std::unique_ptr<CStream> CStream::Open(const char* nameOrData, unsigned int mode
         error = FMOD_ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(bytes));
+    const char* name = (mode & FSOUND_LOADMEMORY) ? nullptr : nameOrData;
+    std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(bytes), name);
     if (!decoder) {
         error = FMOD_ERR_FILE_FORMAT;
         return nullptr;

@@ -1,8 +1,12 @@
 #include "platform/fmod/WavDecoder.h"
 
+#include "platform/riff/RiffWalker.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace OrvaneFmod {
 
@@ -11,6 +15,10 @@ namespace {
 constexpr int kReadFrames = 1024;
 constexpr int kMaxChannels = 64;
 constexpr int kMaxRate = 768000;
+// Longer than any file held in memory plays. libsndfile reports SF_COUNT_MAX frames for a stream
+// of unknown length (a FLAC file that leaves its sample count 0), and lengths in milliseconds and
+// bytes are computed from the frames.
+constexpr sf_count_t kMaxFrames = sf_count_t(1) << 40;
 
 CMemoryFile& FileOf(void* user) { return *static_cast<CMemoryFile*>(user); }
 
@@ -43,10 +51,24 @@ int BytesPerSample(int format)
     }
 }
 
+bool IsRiff(const std::vector<unsigned char>& bytes)
+{
+    static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64"};
+    return bytes.size() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
+        return std::memcmp(bytes.data(), magic, 4) == 0;
+    });
+}
+
 } // namespace
 
-std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes)
+std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes, std::string& error)
 {
+    if (IsRiff(bytes)) {
+        OrvaneRiff::SWaveLayout layout;
+        if (!OrvaneRiff::CRiffWalker::Walk(bytes.data(), bytes.size(), layout, error))
+            return nullptr;
+        bytes = OrvaneRiff::CRiffWalker::Rebuild(bytes.data(), layout);
+    }
     std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(bytes)));
     if (!decoder->Start())
         return nullptr;
@@ -69,7 +91,7 @@ bool CWavDecoder::Start()
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
         return false;
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
-        info.samplerate > kMaxRate || info.frames <= 0)
+        info.samplerate > kMaxRate || info.frames <= 0 || info.frames > kMaxFrames)
         return false;
     sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     m_Rate = info.samplerate;

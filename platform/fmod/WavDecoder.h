@@ -1,11 +1,12 @@
 // WAV (and the other containers libsndfile reads, except MPEG) from memory through libsndfile's
-// virtual I/O.
+// virtual I/O. A WAV file reaches libsndfile only as the RIFF walk rebuilds it.
 #pragma once
 
 #include "platform/fmod/MemoryFile.h"
 #include "platform/fmod/StreamDecoder.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sf_private_tag;
@@ -14,8 +15,9 @@ namespace OrvaneFmod {
 
 class CWavDecoder : public CStreamDecoder {
 public:
-    // Null when libsndfile cannot read the bytes, or they are MPEG audio (the MP3 decoder's).
-    static std::unique_ptr<CWavDecoder> Open(std::vector<unsigned char> bytes);
+    // Null when libsndfile cannot read the bytes, or they are MPEG audio (the MP3 decoder's);
+    // `error` then says why when the RIFF walk refused a WAV file.
+    static std::unique_ptr<CWavDecoder> Open(std::vector<unsigned char> bytes, std::string& error);
     ~CWavDecoder() override;
 
     int Rate() const override { return m_Rate; }

@@ -99,6 +99,39 @@ std::string AnsiFromUtf8(std::string_view utf8)
     return out;
 }
 
+char AnsiOfCodePoint(char32_t codePoint, bool* hasByte)
+{
+    char byte = AnsiByte(codePoint);
+    if (hasByte)
+        *hasByte = byte != '?' || codePoint == U'?';
+    return byte;
+}
+
+std::string AnsiFromUtf16(std::u16string_view utf16)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char16_t unit = utf16[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            ++i; // a character beyond the 16-bit plane: never in 1252
+            out += '?';
+            continue;
+        }
+        out += (unit >= 0xD800 && unit <= 0xDFFF) ? '?' : AnsiByte(unit);
+    }
+    return out;
+}
+
+std::u16string Utf16FromAnsi(std::string_view ansi)
+{
+    std::u16string out;
+    out.reserve(ansi.size());
+    for (char c : ansi)
+        out += static_cast<char16_t>(CodePointOfAnsi(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::string Utf8FromAnsi(std::string_view ansi)
 {
     std::string out;

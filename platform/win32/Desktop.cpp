@@ -1,6 +1,7 @@
 #include "platform/win32/Desktop.h"
 
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/WindowMetrics.h"
 
 #include <SDL.h>
 
@@ -254,8 +255,8 @@ POINT CDesktop::ClientOriginOnScreen(const CWindow& window) const
     if (window.IsChild()) {
         if (std::shared_ptr<CWindow> parent = m_Windows.Find(window.m_Parent)) {
             POINT parentOrigin = ClientOriginOnScreen(*parent);
-            origin.x += parentOrigin.x;
-            origin.y += parentOrigin.y;
+            origin.x = ClampToLong(std::int64_t(origin.x) + parentOrigin.x);
+            origin.y = ClampToLong(std::int64_t(origin.y) + parentOrigin.y);
         }
     }
     return origin;
@@ -355,7 +356,7 @@ void CDesktop::InputMouseMove(HWND handle, int x, int y)
     if (!window)
         return;
     POINT origin = ClientOriginOnScreen(*window);
-    m_CursorPosition = POINT{origin.x + x, origin.y + y};
+    m_CursorPosition = POINT{ClampToLong(std::int64_t(origin.x) + x), ClampToLong(std::int64_t(origin.y) + y)};
     QueueMouse(handle, WM_MOUSEMOVE, MouseKeys(), x, y);
 }
 
@@ -368,7 +369,7 @@ void CDesktop::InputMouseButton(HWND handle, int sdlButton, bool down, int click
         return;
     m_AsyncKeys.Apply(KeyCode{static_cast<BYTE>(button->virtualKey), 0, false}, down);
     POINT origin = ClientOriginOnScreen(*window);
-    m_CursorPosition = POINT{origin.x + x, origin.y + y};
+    m_CursorPosition = POINT{ClampToLong(std::int64_t(origin.x) + x), ClampToLong(std::int64_t(origin.y) + y)};
     // Every second click of a series is a double click in a class that asks for them.
     bool doubleClick = (window->m_Class->m_Style & CS_DBLCLKS) && clicks >= 2 && clicks % 2 == 0;
     UINT message = !down ? button->up : doubleClick ? button->doubleClick : button->down;

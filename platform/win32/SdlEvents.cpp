@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using OrvaneWin32::CDesktop;
@@ -79,6 +83,26 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+std::vector<std::pair<OrvaneWin32::SdlEventInterceptor, void*>>& Interceptors()
+{
+    static auto* interceptors = new std::vector<std::pair<OrvaneWin32::SdlEventInterceptor, void*>>;
+    return *interceptors;
+}
+
+bool Intercepted(const SDL_Event& event)
+{
+    // By index and by value: an interceptor may run a dialog of its own, which adds one.
+    const auto& interceptors = Interceptors();
+    for (std::size_t i = interceptors.size(); i-- > 0;) {
+        if (i >= interceptors.size())
+            continue;
+        auto [interceptor, context] = interceptors[i];
+        if (interceptor(event, context))
+            return true;
+    }
+    return false;
+}
+
 void CloseEveryWindow()
 {
     CDesktop& desktop = CDesktop::Instance();
@@ -95,8 +119,20 @@ namespace OrvaneWin32 {
 void PumpSdlEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        TranslateSdlEvent(event);
+    while (SDL_PollEvent(&event)) {
+        if (!Intercepted(event))
+            TranslateSdlEvent(event);
+    }
+}
+
+void PushSdlEventInterceptor(SdlEventInterceptor interceptor, void* context)
+{
+    Interceptors().emplace_back(interceptor, context);
+}
+
+void RemoveSdlEventInterceptor(void* context)
+{
+    std::erase_if(Interceptors(), [context](const auto& entry) { return entry.second == context; });
 }
 
 void TranslateSdlEvent(const SDL_Event& event)

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 using OrvaneWin32::CDesktop;
+using OrvaneWin32::ClampToLong;
 using OrvaneWin32::CWindow;
 
 namespace {
@@ -29,8 +30,19 @@ std::shared_ptr<CWindow> FindWindow(HWND window)
     return found;
 }
 
+// SDL loads its GL library with the first GL window and unloads it with the last, and with it
+// the GL driver: each reload costs tens of milliseconds and leaks what the driver allocates
+// once. One load of our own, taken with the first window, keeps the library for the process.
+void HoldSdlGlLibrary()
+{
+    static bool held = false;
+    if (!held)
+        held = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 bool CreateSdlWindow(CWindow& window)
 {
+    HoldSdlGlLibrary();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     bool decorated = (window.m_Style & WS_CAPTION) == WS_CAPTION || (window.m_Style & WS_THICKFRAME);
     if (!decorated)
@@ -58,13 +70,15 @@ void Place(CWindow& window, int x, int y, int width, int height, bool menu)
     }
     if (x == CW_USEDEFAULT) {
         SIZE screen = OrvaneWin32::CDisplay::Instance().ScreenSize();
-        x = overlapped ? (screen.cx - width) / 2 : 0;
-        y = overlapped ? (screen.cy - height) / 2 : 0;
+        x = overlapped ? ClampToLong((std::int64_t(screen.cx) - width) / 2) : 0;
+        y = overlapped ? ClampToLong((std::int64_t(screen.cy) - height) / 2) : 0;
     }
     RECT frame = OrvaneWin32::FrameOf(window.m_Style, window.m_ExStyle, menu);
-    window.m_ClientOrigin = POINT{x - frame.left, y - frame.top};
-    window.m_ClientSize = SIZE{std::max<LONG>(0, width - (frame.right - frame.left)),
-                               std::max<LONG>(0, height - (frame.bottom - frame.top))};
+    window.m_ClientOrigin = POINT{ClampToLong(std::int64_t(x) - frame.left),
+                                  ClampToLong(std::int64_t(y) - frame.top)};
+    window.m_ClientSize =
+        SIZE{ClampToLong(std::max<std::int64_t>(0, std::int64_t(width) - (frame.right - frame.left))),
+             ClampToLong(std::max<std::int64_t>(0, std::int64_t(height) - (frame.bottom - frame.top)))};
 }
 
 bool HasMenu(const CWindow& window)
@@ -514,8 +528,10 @@ BOOL GetWindowRect(HWND handle, LPRECT rect)
         return FALSE;
     POINT origin = CDesktop::Instance().ClientOriginOnScreen(*window);
     RECT frame = OrvaneWin32::FrameOf(window->m_Style, window->m_ExStyle, HasMenu(*window));
-    *rect = RECT{origin.x + frame.left, origin.y + frame.top, origin.x + window->m_ClientSize.cx + frame.right,
-                 origin.y + window->m_ClientSize.cy + frame.bottom};
+    *rect = RECT{ClampToLong(std::int64_t(origin.x) + frame.left),
+                 ClampToLong(std::int64_t(origin.y) + frame.top),
+                 ClampToLong(std::int64_t(origin.x) + window->m_ClientSize.cx + frame.right),
+                 ClampToLong(std::int64_t(origin.y) + window->m_ClientSize.cy + frame.bottom)};
     return TRUE;
 }
 

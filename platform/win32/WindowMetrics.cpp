@@ -60,11 +60,12 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    using OrvaneWin32::ClampToLong;
     RECT frame = OrvaneWin32::FrameOf(style, exStyle, menu != FALSE);
-    rect->left += frame.left;
-    rect->top += frame.top;
-    rect->right += frame.right;
-    rect->bottom += frame.bottom;
+    rect->left = ClampToLong(std::int64_t(rect->left) + frame.left);
+    rect->top = ClampToLong(std::int64_t(rect->top) + frame.top);
+    rect->right = ClampToLong(std::int64_t(rect->right) + frame.right);
+    rect->bottom = ClampToLong(std::int64_t(rect->bottom) + frame.bottom);
     return TRUE;
 }
 

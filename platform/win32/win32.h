@@ -14,8 +14,10 @@ typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
 typedef unsigned int UINT;
 typedef int INT;
+typedef int* LPINT;
 typedef std::int64_t LONGLONG;
 typedef std::uintptr_t UINT_PTR;
+typedef std::intptr_t INT_PTR;
 typedef std::intptr_t LONG_PTR;
 typedef char CHAR;
 typedef char* LPSTR;
@@ -361,6 +363,7 @@ typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 #define ERROR_CLASS_DOES_NOT_EXIST 1411
 #define ERROR_CLASS_HAS_WINDOWS 1412
 #define ERROR_INVALID_INDEX 1413
+#define ERROR_CONTROL_ID_NOT_FOUND 1421
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814
 
@@ -933,6 +936,343 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
+
+// ---- Text conversion --------------------------------------------------------------------
+// The ANSI code page of this system is Windows 1252 (CP_ACP, 1252); CP_UTF8 is also known.
+// UTF-16 text is char16_t, as WCHAR is 16 bits wide on Windows.
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+#define CP_ACP 0
+#define CP_UTF8 65001
+
+// A length of -1 converts up to and including the terminating zero. With an output size of 0
+// the function answers the size needed; otherwise the number of units written, or 0 with
+// ERROR_INSUFFICIENT_BUFFER when they do not fit. Other code pages: 0, ERROR_INVALID_PARAMETER.
+// Characters without a 1252 byte become '?' (usedDefaultChar is set then).
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
+                        int wideLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
+                        int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+
+// ---- Dialog boxes and controls ----------------------------------------------------------
+// Modal dialog boxes from in-memory templates (DLGTEMPLATE, not the EX form) with the standard
+// controls: buttons (push buttons, check boxes, radio buttons, group boxes), edit boxes,
+// static text and frames, list boxes, combo boxes and scroll bars. With a display the dialog is
+// an SDL window whose controls are drawn and driven with Dear ImGui; headless it exists, takes
+// posted and sent messages, and ends (with -1) when its queue runs dry without an EndDialog.
+// Controls are child windows; their state answers the documented control messages.
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit; // number of controls
+    short x;   // x, y, cx, cy in dialog units
+    short y;
+    short cx;
+    short cy;
+};
+struct DLGITEMTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+typedef INT_PTR (*DLGPROC)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The dialog class and the extra window bytes of a dialog: the procedure's message result,
+// the dialog procedure and a value for the program (pointer-sized slots on this system).
+#define WC_DIALOG MAKEINTATOM(0x8002)
+#define DLGWINDOWEXTRA 30
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC 8
+#define DWLP_USER 16
+
+// Dialog styles.
+#define DS_ABSALIGN 0x0001u
+#define DS_SYSMODAL 0x0002u
+#define DS_3DLOOK 0x0004u
+#define DS_FIXEDSYS 0x0008u
+#define DS_NOFAILCREATE 0x0010u
+#define DS_LOCALEDIT 0x0020u
+#define DS_SETFONT 0x0040u
+#define DS_MODALFRAME 0x0080u
+#define DS_NOIDLEMSG 0x0100u
+#define DS_SETFOREGROUND 0x0200u
+#define DS_CONTROL 0x0400u
+#define DS_CENTER 0x0800u
+#define DS_CENTERMOUSE 0x1000u
+#define DS_CONTEXTHELP 0x2000u
+#define DS_SHELLFONT 0x0048u
+
+// Messages of dialogs and controls.
+#define WM_NEXTDLGCTL 0x0028
+#define WM_GETDLGCODE 0x0087
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_ENTERIDLE 0x0121
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+// Buttons.
+#define BS_PUSHBUTTON 0x0000u
+#define BS_DEFPUSHBUTTON 0x0001u
+#define BS_CHECKBOX 0x0002u
+#define BS_AUTOCHECKBOX 0x0003u
+#define BS_RADIOBUTTON 0x0004u
+#define BS_3STATE 0x0005u
+#define BS_AUTO3STATE 0x0006u
+#define BS_GROUPBOX 0x0007u
+#define BS_USERBUTTON 0x0008u
+#define BS_AUTORADIOBUTTON 0x0009u
+#define BS_PUSHBOX 0x000Au
+#define BS_OWNERDRAW 0x000Bu
+#define BS_TYPEMASK 0x000Fu
+#define BS_LEFTTEXT 0x0020u
+#define BS_LEFT 0x0100u
+#define BS_RIGHT 0x0200u
+#define BS_CENTER 0x0300u
+#define BS_PUSHLIKE 0x1000u
+#define BS_MULTILINE 0x2000u
+#define BS_NOTIFY 0x4000u
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#define BN_CLICKED 0
+#define BN_DOUBLECLICKED 5
+#define BN_SETFOCUS 6
+#define BN_KILLFOCUS 7
+
+// Edit boxes.
+#define ES_LEFT 0x0000u
+#define ES_CENTER 0x0001u
+#define ES_RIGHT 0x0002u
+#define ES_MULTILINE 0x0004u
+#define ES_UPPERCASE 0x0008u
+#define ES_LOWERCASE 0x0010u
+#define ES_PASSWORD 0x0020u
+#define ES_AUTOVSCROLL 0x0040u
+#define ES_AUTOHSCROLL 0x0080u
+#define ES_NOHIDESEL 0x0100u
+#define ES_OEMCONVERT 0x0400u
+#define ES_READONLY 0x0800u
+#define ES_WANTRETURN 0x1000u
+#define ES_NUMBER 0x2000u
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
+#define EM_REPLACESEL 0x00C2
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
+
+// Static controls.
+#define SS_LEFT 0x0000u
+#define SS_CENTER 0x0001u
+#define SS_RIGHT 0x0002u
+#define SS_ICON 0x0003u
+#define SS_BLACKRECT 0x0004u
+#define SS_GRAYRECT 0x0005u
+#define SS_WHITERECT 0x0006u
+#define SS_BLACKFRAME 0x0007u
+#define SS_GRAYFRAME 0x0008u
+#define SS_WHITEFRAME 0x0009u
+#define SS_SIMPLE 0x000Bu
+#define SS_LEFTNOWORDWRAP 0x000Cu
+#define SS_ETCHEDHORZ 0x0010u
+#define SS_ETCHEDVERT 0x0011u
+#define SS_ETCHEDFRAME 0x0012u
+#define SS_TYPEMASK 0x001Fu
+#define SS_NOPREFIX 0x0080u
+#define SS_NOTIFY 0x0100u
+#define SS_CENTERIMAGE 0x0200u
+#define SS_SUNKEN 0x1000u
+#define STN_CLICKED 0
+#define STN_DBLCLK 1
+
+// List boxes. Selection is single: LBS_MULTIPLESEL and LBS_EXTENDEDSEL lists select one item.
+#define LBS_NOTIFY 0x0001u
+#define LBS_SORT 0x0002u
+#define LBS_NOREDRAW 0x0004u
+#define LBS_MULTIPLESEL 0x0008u
+#define LBS_HASSTRINGS 0x0040u
+#define LBS_NOINTEGRALHEIGHT 0x0100u
+#define LBS_EXTENDEDSEL 0x0800u
+#define LBS_NOSEL 0x4000u
+#define LBS_STANDARD 0x00A00003u
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETCURSEL 0x0186
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_GETTOPINDEX 0x018E
+#define LB_FINDSTRING 0x018F
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMDATA 0x0199
+#define LB_GETITEMHEIGHT 0x01A1
+#define LB_SETITEMDATA 0x019A
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+// Combo boxes.
+#define CBS_SIMPLE 0x0001u
+#define CBS_DROPDOWN 0x0002u
+#define CBS_DROPDOWNLIST 0x0003u
+#define CBS_AUTOHSCROLL 0x0040u
+#define CBS_SORT 0x0100u
+#define CBS_HASSTRINGS 0x0200u
+#define CBS_NOINTEGRALHEIGHT 0x0400u
+#define CBS_UPPERCASE 0x2000u
+#define CBS_LOWERCASE 0x4000u
+#define CB_GETEDITSEL 0x0140
+#define CB_LIMITTEXT 0x0141
+#define CB_SETEDITSEL 0x0142
+#define CB_ADDSTRING 0x0143
+#define CB_DELETESTRING 0x0144
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_INSERTSTRING 0x014A
+#define CB_RESETCONTENT 0x014B
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
+#define CB_SETCURSEL 0x014E
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_FINDSTRINGEXACT 0x0158
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define CBN_SELENDCANCEL 10
+
+// Scroll bars. A scroll bar control does not move its own thumb: it tells its parent
+// (WM_HSCROLL, WM_VSCROLL) and the parent sets the position, as on Windows.
+#define SBS_HORZ 0x0000u
+#define SBS_VERT 0x0001u
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_SETRANGEREDRAW 0x00E6
+
+// Runs the dialog until EndDialog and answers its result; -1 when the template cannot be
+// used, a control cannot be made (unless DS_NOFAILCREATE), or, headless, when the queue runs
+// dry before EndDialog. The dialog is shown whatever its style says; x and y place its client
+// area relative to the owner's (to the screen without an owner or with DS_ABSALIGN), DS_CENTER
+// centres it. WM_INITDIALOG goes to the procedure first (wParam: the first WS_TABSTOP control,
+// which gets the focus when the procedure answers TRUE). A WM_QUIT taken meanwhile ends the
+// dialog with 0 and is posted again. The owner is disabled while the dialog runs.
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
+                                DLGPROC dialogProc, LPARAM initParam);
+inline INT_PTR DialogBoxIndirectA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
+                                  DLGPROC dialogProc)
+{
+    return DialogBoxIndirectParamA(instance, dialogTemplate, owner, dialogProc, 0);
+}
+// Ends the dialog with the result once the current message is handled.
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// The dialog's default processing: the dialog procedure first, then, when it answers FALSE,
+// the dialog manager's (WM_CLOSE sends WM_COMMAND IDCANCEL, DM_GETDEFID/DM_SETDEFID, the rest
+// as DefWindowProcA except that the dialog is never destroyed by it).
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard of a dialog: Tab and Shift+Tab move the focus between WS_TABSTOP controls, Return
+// presses the focused push button or the default one (DM_GETDEFID, IDOK without one) unless
+// the focus is in a multi-line edit box with ES_WANTRETURN, Escape sends IDCANCEL, Space
+// presses a focused button; other messages of the dialog's windows are translated and
+// dispatched. False for messages of other windows, which it leaves alone.
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+// Dialog units to pixels with the dialog's base units (of its template font):
+// x * baseX / 4, y * baseY / 8, rounded as MulDiv rounds.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// The base units of the system font, which dialogs without DS_SETFONT use: MAKELONG(8, 16).
+LONG GetDialogBaseUnits();
+int MulDiv(int number, int numerator, int denominator);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND window, int bar);
+BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
+
+// Linux-side extension (not Win32): called after every frame a dialog shows, with the frame
+// number from 1, for programs that record or drive dialogs (tests, screenshots). Null removes
+// it. Headless dialogs show no frames.
+typedef void (*OrvDialogFrameHook)(HWND dialog, int frame, void* context);
+void OrvSetDialogFrameHook(OrvDialogFrameHook hook, void* context);
 
 // ---- Fonts and text (GDI) ----------------------------------------------------------------
 // This layer has no GDI: a LOGFONT is only the description that D3DXCreateFontIndirect reads,

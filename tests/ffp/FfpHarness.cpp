@@ -121,6 +121,7 @@ void Harness::Clear(DWORD argb, float z)
                     Alpha(argb) / 255.0f);
     glClearDepthf(z);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -143,8 +144,16 @@ void Harness::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, UINT 
         offset += e.bytes;
     }
     const D3DVIEWPORT8& vp = state.viewport;
-    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y),
+    const bool pointList = type == D3DPT_POINTLIST;
+    const OrvaneD3d8::FfpViewportRect rect = OrvaneD3d8::FfpViewport(vp, pointList);
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    if (pointList) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y),
                   static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthRangef(vp.MinZ, vp.MaxZ);
     state.vertexShader = fvf;
     const OrvaneD3d8::FixedFunctionTarget target{static_cast<UINT>(m_Width),

@@ -1,5 +1,6 @@
 // Real-time outputs: SDL's dummy and disk audio drivers, and the silent output without a device.
-// Waits are short and the checks tolerant; exact checks live in the offline tests.
+// Waits poll with a generous deadline and the checks are tolerant; exact checks live in the
+// offline tests.
 #include "tests/fmod/SoundFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,6 +43,8 @@ struct OutputCase {
     int expectOutput;      // FSOUND_GetOutput after Init: a device (ALSA) or the silent output
 };
 
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
 class OutputKindTest : public RealTimeOutputTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(OutputKindTest, TimeRunsInRealTimeAndStopsWhilePaused)
@@ -61,21 +64,25 @@ TEST_P(OutputKindTest, TimeRunsInRealTimeAndStopsWhilePaused)
 
     auto start = std::chrono::steady_clock::now();
     Sleep(300);
+    EXPECT_TRUE(WaitUntil([stream] { return FSOUND_Stream_GetTime(stream) > 100; }));
     int played = FSOUND_Stream_GetTime(stream);
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(played, 100) << "after " << elapsed << " ms";
-    EXPECT_LT(played, elapsed + 200);
+    EXPECT_LT(played, elapsed + 200) << "no faster than real time";
 
     ASSERT_TRUE(FSOUND_SetPaused(channel, 1));
-    Sleep(60); // a block being mixed may still finish
+    // A block being mixed may still finish: the time stands still once it did.
+    EXPECT_TRUE(WaitUntil([stream] {
+        int before = FSOUND_Stream_GetTime(stream);
+        Sleep(60);
+        return FSOUND_Stream_GetTime(stream) == before;
+    }));
     int paused = FSOUND_Stream_GetTime(stream);
     Sleep(200);
     EXPECT_EQ(FSOUND_Stream_GetTime(stream), paused);
     EXPECT_TRUE(FSOUND_IsPlaying(channel));
 
     ASSERT_TRUE(FSOUND_SetPaused(channel, 0));
-    Sleep(200);
-    EXPECT_GT(FSOUND_Stream_GetTime(stream), paused + 50);
+    EXPECT_TRUE(WaitUntil([stream, paused] { return FSOUND_Stream_GetTime(stream) > paused + 50; }));
 
     ASSERT_TRUE(FSOUND_Stream_SetTime(stream, 1500));
     int seeked = FSOUND_Stream_GetTime(stream);
@@ -99,11 +106,13 @@ TEST_F(RealTimeOutputTest, ModuleTimeRunsOnTheDeviceAndCloseStopsIt)
     ASSERT_TRUE(FSOUND_Init(44000, 64, 0));
     FMUSIC_MODULE* module = LoadFromMemory(mod);
     ASSERT_NE(module, nullptr);
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(FMUSIC_PlaySong(module));
     Sleep(250);
+    EXPECT_TRUE(WaitUntil([module] { return FMUSIC_GetTime(module) > 80; }));
     int time = FMUSIC_GetTime(module);
-    EXPECT_GT(time, 80);
-    EXPECT_LT(time, 600);
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(time, elapsed + 350) << "no faster than real time";
     FSOUND_Close();
     EXPECT_EQ(FMUSIC_GetTime(module), -1);
 }
@@ -132,7 +141,9 @@ TEST_F(RealTimeOutputTest, DiskDriverReceivesTheDecodedMusic)
     FMUSIC_MODULE* module = LoadFromMemory(mod);
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(FMUSIC_PlaySong(module));
-    Sleep(400);
+    // The device has been handed at least 400 ms of the song.
+    ASSERT_TRUE(WaitUntil([module] { return FMUSIC_GetTime(module) >= 400; }))
+        << "the song stood at " << FMUSIC_GetTime(module) << " ms";
     FSOUND_Close();
 
     std::string bytes = ReadBytes(file);

@@ -1,6 +1,6 @@
 // Real LWO2 objects from other programs load with the layers, counts, surfaces and texture
 // projections measured on them independently; LWOB objects load nothing.
-#include "tests/kesto/LwoWriter.h"
+#include "tests/support/LwoWriter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,8 @@ struct ObjectFacts {
     int clips, envelopes;
     int assimpFaces;      // triangles after assimp's triangulation
 };
+
+void PrintTo(const ObjectFacts& c, std::ostream* out) { *out << c.path; }
 
 // From facts/lightwave.json.
 const ObjectFacts OBJECTS[] = {

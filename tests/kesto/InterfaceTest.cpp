@@ -1,6 +1,6 @@
 // The load-callback contract of KESTO_LoadMesh, release of null records, the zoom conversion, and
 // the reader's bounds on damaged or foreign input.
-#include "tests/kesto/LwoWriter.h"
+#include "tests/support/LwoWriter.h"
 
 #include <gtest/gtest.h>
 

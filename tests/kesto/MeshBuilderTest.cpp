@@ -1,6 +1,6 @@
 // KESTO_XMeshBuild: fan triangulation, corner data, colours, texture coordinates from UV maps and
 // projections, vertex colour and weight maps, and relative morphs.
-#include "tests/kesto/LwoWriter.h"
+#include "tests/support/LwoWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The LWO2 reader: layers, points, polygons, tags, surfaces, clips, envelopes, vertex maps and the
 // derivation steps, on small objects written by the tests.
-#include "tests/kesto/LwoWriter.h"
+#include "tests/support/LwoWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every LWS scene of the corpus, checked against the figures measured on it with other tools
 // (facts/lightwave.json): items, parents, envelopes with their key counts, shapes and behaviours.
-#include "tests/kesto_scene/LwsFixture.h"
+#include "tests/support/LwsFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The scene reader on fixtures written by code: lines and tokens, the item blocks, envelopes,
 // motions, morphs, the naming pass and item ids.
-#include "tests/kesto_scene/LwsFixture.h"
+#include "tests/support/LwsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -729,30 +729,13 @@ TEST(SceneMorphs, AmountTargetSurfaceAndTheCurrentMorph)
     EXPECT_EQ(objects[0]->morphMixer, nullptr);
 }
 
-// Writes a morph mixer plug-in block with the given channels (name line, value, one-key envelope).
-void MorphMixer(LwsWriter& writer, const std::vector<std::pair<std::string, float>>& channels,
-                int announced)
-{
-    writer.Line("Plugin DisplacementHandler 1 LW_MorphMixer")
-        .Line(std::to_string(announced));
-    for (int i = 0; i < 5; ++i)
-        writer.Line("  setting " + std::to_string(i));
-    for (const auto& [name, value] : channels) {
-        writer.Line("  Channel").Line("  " + name);
-        char text[32];
-        std::snprintf(text, sizeof text, "  %g", double(value));
-        writer.Line(text).Envelope({{value * 2, 0, 0, {}}}).Line("  End");
-    }
-    writer.Line("EndPlugin");
-}
-
 TEST(SceneMorphs, MorphMixerChannels)
 {
     LwsWriter writer;
-    MorphMixer(writer, {{"\"x\"", 1}}, 1);  // no object yet: no mixer
+    writer.MorphMixer({{"\"x\"", 1}}, 1);  // no object yet: no mixer
     writer.Line("LoadObjectLayer 1 face.lwo").Line("");
-    MorphMixer(writer,
-               {{"\"Morph.Smile wide\" 3", 0.5f}, {"no quotes", 0.25f}, {"\"one", 1.0f}}, 3);
+    writer.MorphMixer({{"\"Morph.Smile wide\" 3", 0.5f}, {"no quotes", 0.25f}, {"\"one", 1.0f}},
+                      3);
     writer.Line("Plugin DisplacementHandler 1 OtherPlugin").Line("FirstFrame 4");
     ScenePtr scene = LoadScene(writer.Text());
     ASSERT_TRUE(scene);
@@ -777,7 +760,7 @@ TEST(SceneMorphs, MixerCountBeyondTheDataStopsAtTheEnd)
 {
     LwsWriter writer;
     writer.Line("LoadObjectLayer 1 face.lwo").Line("");
-    MorphMixer(writer, {{"\"a\"", 1.0f}}, 1000000000);
+    writer.MorphMixer({{"\"a\"", 1.0f}}, 1000000000);
     ScenePtr scene = LoadScene(writer.Text());
     ASSERT_TRUE(scene);
     ASSERT_NE(scene->objects->morphMixer, nullptr);

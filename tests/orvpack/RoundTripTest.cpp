@@ -3,6 +3,7 @@
 #include "tests/orvpack/Fixtures.h"
 #include "tests/orvpack/PackTool.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ FileMap DemoFiles()
     const std::string wave = MakeWave(2000, 1, 8);
     files["cases\\short-header.wav"] = wave.substr(0, 30);
     files["cases\\huge-chunk.wav"] = wave.substr(0, 40) + std::string("\xFF\xFF\xFF\x7F", 4) + wave.substr(44);
-    files["cases\\no-format.wav"] = "RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd";
+    files["cases\\no-format.wav"] = std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd", 24);
+    files["cases\\list-past-the-end.wav"] = ListPastTheEndFile();
     std::string odd = MakeWave(3001, 3, 9);  // 6 byte channels: too many for multimedia mode
     files["cases\\six-channels.wav"] = odd;
     std::string eightBit = MakeWave(4000, 1, 10);
@@ -128,6 +130,8 @@ struct SRoundTrip {
     bool withLarge;
     bool unarReads;        // unar knows only the RAR marker
 };
+
+void PrintTo(const SRoundTrip& c, std::ostream* out) { *out << c.name; }
 
 const SRoundTrip ROUND_TRIPS[] = {
     {"Default", {}, nullptr, true, true},

@@ -187,7 +187,8 @@ const ProblemCase PROBLEM_CASES[] = {
     {"MusicThatDoesNotLoad",
      [](ProblemReportTest&, const OrvaneTest::TempDir& dir) { dir.WriteFile("music.wav", "RIFF"); },
      With(SMALL, {{"audiofile", "music.wav"}, {"audioadapter", "0"}}), "",
-     {{"", "the music \"music.wav\" did not load: the sound library does not read it"}}},
+     {{"*", "fmod: the stream from memory is no WAV file to play: shorter than a RIFF header"},
+      {"", "the music \"music.wav\" did not load: the sound library does not read it"}}},
     {"MusicThatLoads",
      [](ProblemReportTest&, const OrvaneTest::TempDir& dir) {
          dir.WriteFile("music.wav", OrvaneTest::SineWav(0.5));
@@ -211,9 +212,11 @@ TEST_P(ProblemLines, OneLinePerProblemWithItsScriptLine)
         if (dir != std::string::npos)
             text.replace(dir, 3, m_Folder);
         const std::string& marker = c.lines[i].first;
+        // "*" marks a line of the sound library's own, which names the reason.
         const std::string prefix =
-            marker.empty() ? "player: "
-                           : "player: plinde.dll line " + std::to_string(LineOf(script, marker)) + ": ";
+            marker == "*"  ? ""
+            : marker.empty() ? "player: "
+                             : "player: plinde.dll line " + std::to_string(LineOf(script, marker)) + ": ";
         EXPECT_EQ(lines[i], prefix + text);
     }
 }

@@ -1,8 +1,11 @@
 // Device creation: what each creation flag turns into, the automatic format choices, the
 // device's own window and a caller's window.
 #include "RenderDeviceTestSupport.h"
+#include "tests/support/HeadlessDeviceTest.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +27,8 @@ struct FlagCase {
     D3DFORMAT depth;
     UINT backBufferCount; // as the device holds them
 };
+
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
 
 // The platform's adapter shows X8R8G8B8 on the desktop and offers X8R8G8B8 and R5G6B5 modes;
 // every depth format passes CheckDeviceFormat.
@@ -129,6 +134,8 @@ struct PresentCase {
     UINT backBufferCount;
     UINT interval;
 };
+
+void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
 
 const PresentCase kPresentCases[] = {
     {"Windowed", 0x2, TRUE, 0, 0},
@@ -241,6 +248,8 @@ struct ModeCase {
     D3DFORMAT expected;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
 const ModeCase kModeCases[] = {
     {"X8R8G8B8AmongOthers", {D3DFMT_R5G6B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5},
      D3DFMT_X8R8G8B8},
@@ -271,6 +280,8 @@ struct DepthCase {
     D3DFORMAT expected;
     std::vector<D3DFORMAT> asked;
 };
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
 
 const DepthCase kDepthCases[] = {
     {"D24S8First", {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D32, D3DFMT_D24S8}, D3DFMT_D24S8,
@@ -349,6 +360,8 @@ struct WindowCase {
     bool caption;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
 const WindowCase kWindowCases[] = {
     {"WindowedWithTitle", 0x2, "Demo", true},
     {"WindowedWithoutTitle", 0x2, nullptr, false},
@@ -399,6 +412,70 @@ TEST_P(WindowTest, WindowIsCentredAndItsClientAreaIsTheSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Sizes a script may ask for -------------------------------------------------------
+
+// One side: pixels, or the GL's largest surface side plus an offset.
+struct SizeSide {
+    bool fromLimit;
+    long long value;
+
+    int Resolve(UINT limit) const { return int(fromLimit ? limit + value : value); }
+};
+
+struct ExtremeSizeCase {
+    const char* name;
+    SizeSide width;
+    SizeSide height;
+    bool made; // 0 takes the size of the device's window
+};
+
+void PrintTo(const ExtremeSizeCase& c, std::ostream* out) { *out << c.name; }
+
+const ExtremeSizeCase kExtremeSizeCases[] = {
+    {"Zero", {false, 0}, {false, 0}, true},
+    {"One", {false, 1}, {false, 1}, true},
+    {"WidestTheGlTakes", {true, 0}, {false, 1}, true},
+    {"OneWiderThanTheGlTakes", {true, 1}, {false, 1}, false},
+    {"OneTallerThanTheGlTakes", {false, 1}, {true, 1}, false},
+    {"HundredThousandSquare", {false, 100000}, {false, 100000}, false},
+    {"LargestIntSquare", {false, INT_MAX}, {false, INT_MAX}, false},
+    {"NegativeWidth", {false, -1}, {false, 480}, false},
+    {"NegativeHeight", {false, 640}, {false, -480}, false},
+    {"SmallestIntSquare", {false, INT_MIN}, {false, INT_MIN}, false},
+};
+
+class ExtremeSizeTest : public CDeviceTest,
+                        public ::testing::WithParamInterface<ExtremeSizeCase> {};
+
+// Windowed with a title (the frame is added to the size) and full screen: a size the GL
+// cannot hold fails Create, without an abort and without allocating an image of that size.
+TEST_P(ExtremeSizeTest, CreateFailsCleanlyForWhatTheGlCannotHold)
+{
+    const ExtremeSizeCase& c = GetParam();
+    const UINT limit = OrvaneTest::GlLargestSurfaceSide();
+    ASSERT_GT(limit, 0u);
+    const int width = c.width.Resolve(limit);
+    const int height = c.height.Resolve(limit);
+    for (int flags : {0x2, 0x0}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) +
+                     (flags ? " windowed" : " full screen"));
+        DevicePtr device = NewDevice();
+        const long long before = OrvaneTest::PeakResidentBytes();
+        if (c.made) {
+            ASSERT_EQ(device->Create(-1, width, height, flags, "Demo", nullptr), 1);
+            EXPECT_NE(CRenderDevice::GetDirect3DDevice(), nullptr);
+        } else {
+            EXPECT_EQ(device->Create(-1, width, height, flags, "Demo", nullptr), 0);
+            EXPECT_EQ(CRenderDevice::GetDirect3DDevice(), nullptr);
+            EXPECT_LT(OrvaneTest::PeakResidentBytes() - before, 256ll << 20);
+        }
+        device->Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSizeTest, ::testing::ValuesIn(kExtremeSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CDeviceTest, OwnWindowCarriesTheDeviceAndTheEngineClass)

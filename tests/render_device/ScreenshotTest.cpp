@@ -211,6 +211,8 @@ struct FailureCase {
     std::string (*path)(const fs::path& dir);
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 const FailureCase kFailureCases[] = {
     {"MissingDirectory", [](const fs::path& dir) { return (dir / "missing" / "s.jpg").string(); }},
     {"NameIsADirectory", [](const fs::path& dir) { return dir.string(); }},

@@ -1,7 +1,6 @@
 #include "tests/scene/FxTestSupport.h"
 
 #include "platform/d3d8/Device.h"
-#include "tests/support/DisplayEnvironment.h"
 #include "tests/support/HeadlessDeviceTest.h"
 #include "tests/support/PngImage.h"
 
@@ -11,9 +10,6 @@
 namespace FxTest {
 
 namespace {
-
-// The scene tests render headless whatever display the environment has.
-const bool g_Headless = (OrvaneTest::UseNoDisplay(), true);
 
 OrvaneD3d8::Device* Internal(IDirect3DDevice8* device)
 {
@@ -148,6 +144,19 @@ void FxDeviceTest::Save(const std::string& name)
     OrvaneTest::SaveTestImage("scene_" + name,
                               OrvaneTest::ImageFromArgb(kTargetWidth, kTargetHeight,
                                                         pixels.data(), true));
+}
+
+void SetSkyBoxFace(OrvaneEngine::CSkyBox* box, int face, IDirect3DTexture8* texture)
+{
+    switch (face) {
+    case 0: box->SetFront(texture); break;
+    case 1: box->SetBack(texture); break;
+    case 2: box->SetDown(texture); break;
+    case 3: box->SetUp(texture); break;
+    case 4: box->SetLeft(texture); break;
+    case 5: box->SetRight(texture); break;
+    default: ADD_FAILURE() << "no face " << face; break;
+    }
 }
 
 D3DXMATRIX CameraSetup::View() const

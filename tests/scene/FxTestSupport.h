@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/render/RenderDevice.h"
+#include "engine/scene/SkyBox.h"
 #include "platform/d3d8/DeviceJournal.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8.h"
@@ -80,6 +81,10 @@ protected:
 private:
     ULONG m_BaselineRefCount = 0;
 };
+
+// Face f of a sky box in the order it draws them: 0 front, 1 back, 2 down, 3 up, 4 left,
+// 5 right.
+void SetSkyBoxFace(OrvaneEngine::CSkyBox* box, int face, IDirect3DTexture8* texture);
 
 // A camera for the device: view from LookAtLH, projection from PerspectiveFovLH.
 struct CameraSetup {

@@ -9,6 +9,7 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/Mesh.h"
+#include "engine/scene/MeshSkeleton.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SkyBox.h"
@@ -130,6 +131,35 @@ TEST_P(SceneKindList, DestructionReleasesEveryEntry)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SceneKindList, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A skinned object: the mesh holds its skeleton, the skeleton its bone, the bone its parent mesh;
+// two helpers target each other. Releasing the scene frees all of it.
+TEST(SceneLists, DestructionFreesLinkCycles)
+{
+    Owned<CScene> scene(new CScene());
+    Owned<CMesh> mesh(new CMesh());
+    Owned<CBone> bone(new CBone());
+    Owned<CHelper> a(new CHelper());
+    Owned<CHelper> b(new CHelper());
+    {
+        Owned<CMeshSkeleton> skeleton(new CMeshSkeleton());
+        skeleton->AddBone(bone);
+        mesh->SetMeshSkeleton(skeleton);
+    }
+    bone->SetParent(mesh);
+    a->SetTarget(b);
+    b->SetTarget(a);
+    scene->AddMesh(mesh);
+    scene->AddRootNode(mesh);
+    scene->AddBone(bone);
+    scene->AddHelper(a);
+    scene->AddHelper(b);
+    scene.Reset();
+    EXPECT_EQ(mesh->GetRefCount(), 1);
+    EXPECT_EQ(bone->GetRefCount(), 1);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(b->GetRefCount(), 1);
+}
 
 TEST(SceneLists, RemovingFromAnotherKindListChangesNothing)
 {

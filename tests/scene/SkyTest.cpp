@@ -50,12 +50,8 @@ protected:
     // Front, back, down, up, left, right: the order the box draws its faces in.
     void GiveAllFaces(CSkyBox* box)
     {
-        box->SetFront(m_Textures[0]);
-        box->SetBack(m_Textures[1]);
-        box->SetDown(m_Textures[2]);
-        box->SetUp(m_Textures[3]);
-        box->SetLeft(m_Textures[4]);
-        box->SetRight(m_Textures[5]);
+        for (int face = 0; face < 6; ++face)
+            SetSkyBoxFace(box, face, m_Textures[face]);
     }
 
     template <typename Sky>
@@ -159,10 +155,7 @@ TEST_P(SkyBoxFace, OneTextureDrawsOneFace)
 {
     const FaceCase& c = GetParam();
     Owned<CSkyBox> box(new CSkyBox());
-    void (CSkyBox::*setters[6])(IDirect3DTexture8*) = {&CSkyBox::SetFront, &CSkyBox::SetBack,
-                                                        &CSkyBox::SetDown,  &CSkyBox::SetUp,
-                                                        &CSkyBox::SetLeft,  &CSkyBox::SetRight};
-    (box.get()->*setters[c.face])(m_Textures[c.face]);
+    SetSkyBoxFace(box, c.face, m_Textures[c.face]);
     RenderWithJournal(box.get(), 0);
     const std::vector<JournalEntry> draws = Draws();
     ASSERT_EQ(draws.size(), 1u);

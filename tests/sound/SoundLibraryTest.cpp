@@ -3,6 +3,7 @@
 // advance time in real time. Skipped when the library has not been built.
 #include "engine/orvcore.h"
 #include "tests/sound/FakeSoundLibrary.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,8 @@ TEST_F(SoundLibraryTest, WavStreamPlaysPausesAndSeeks)
 
     ASSERT_TRUE(m_Sound->Play());
     EXPECT_FLOAT_EQ(m_Sound->SetVolume(0.5f), 127 * 0.003921569f);
-    Wait(150);
-    float playing = m_Sound->GetPosition();
-    EXPECT_GT(playing, 0.0f);
+    EXPECT_TRUE(OrvaneTest::WaitUntil([this] { return m_Sound->GetPosition() > 0.0f; }))
+        << "the sound does not play";
 
     ASSERT_TRUE(m_Sound->Pause());
     float paused = m_Sound->GetPosition();
@@ -104,8 +104,7 @@ TEST_F(SoundLibraryTest, WavStreamPlaysPausesAndSeeks)
     EXPECT_NEAR(m_Sound->SetPosition(1000.7f), 1000.0f, 30.0f);
     float seeked = m_Sound->GetPosition();
     ASSERT_TRUE(m_Sound->Play());
-    Wait(150);
-    EXPECT_GT(m_Sound->GetPosition(), seeked);
+    EXPECT_TRUE(OrvaneTest::WaitUntil([this, seeked] { return m_Sound->GetPosition() > seeked; }));
     EXPECT_TRUE(m_Sound->Stop());
 }
 
@@ -135,6 +134,18 @@ TEST_F(SoundLibraryTest, DataTheLibraryRejectsLeavesTheSoundEmpty)
     }
 }
 
+TEST_F(SoundLibraryTest, WavFileOnWhichLibsndfileLoopsLoadsNothingAndIsNamed)
+{
+    m_Dir.WriteFile("hang.wav", ListPastTheEndFile());
+    ::testing::internal::CaptureStderr();
+    m_Sound = m_Device->Load("hang.wav");
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(m_Sound, nullptr);
+    EXPECT_FALSE(m_Sound->Play());
+    EXPECT_EQ(messages, "fmod: the stream from memory is no WAV file to play: no \"fmt \" chunk; the \"LIST\" chunk at "
+                        "byte 36 declares 855631615 bytes where the file holds 71\n");
+}
+
 TEST_F(SoundLibraryTest, ModuleKeepsItsPositionWhenSeeked)
 {
     std::filesystem::path corpus = CorpusDir();
@@ -154,8 +165,7 @@ TEST_F(SoundLibraryTest, ModuleKeepsItsPositionWhenSeeked)
     Wait(150);
     EXPECT_LE(m_Sound->GetPosition() - paused, 50.0f);
     ASSERT_TRUE(m_Sound->Play());
-    Wait(150);
-    EXPECT_GT(m_Sound->GetPosition(), paused);
+    EXPECT_TRUE(OrvaneTest::WaitUntil([this, paused] { return m_Sound->GetPosition() > paused; }));
 }
 
 TEST_F(SoundLibraryTest, AfterCloseTheSoundsAnswerZero)

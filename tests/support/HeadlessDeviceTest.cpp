@@ -2,9 +2,37 @@
 
 #include "tests/support/PngImage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <epoxy/gl.h>
 
 namespace OrvaneTest {
+
+UINT GlLargestSurfaceSide()
+{
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!d3d)
+        return 0;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = 1;
+    parameters.BackBufferHeight = 1;
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = TRUE;
+    IDirect3DDevice8* device = nullptr;
+    GLint texture = 0;
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device) == D3D_OK) {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture); // the device's context is current
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        device->Release();
+    }
+    d3d->Release();
+    return UINT(std::max(0, std::min({texture, renderbuffer, viewport[0], viewport[1]})));
+}
 
 void HeadlessDeviceTest::CreateDevice(const HeadlessDeviceOptions& options)
 {

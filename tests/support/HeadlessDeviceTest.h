@@ -21,6 +21,10 @@ struct HeadlessDeviceOptions {
     DWORD vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING;
 };
 
+// The largest back buffer side the GL of a headless device takes (the least of its largest
+// texture, renderbuffer and viewport).
+UINT GlLargestSurfaceSide();
+
 class HeadlessDeviceTest : public ::testing::Test {
 public:
     // The pixels of a 32-bit surface (A8R8G8B8 or X8R8G8B8) through LockRect.

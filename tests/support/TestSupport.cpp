@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sys/resource.h>
 
 namespace OrvaneTest {
 
@@ -11,6 +12,13 @@ std::filesystem::path CorpusDir()
     std::filesystem::path dir(ORV_CORPUS_DIR);
     std::error_code error;
     return std::filesystem::is_directory(dir, error) ? dir : std::filesystem::path();
+}
+
+long long PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024; // Linux counts in KiB
 }
 
 TempDir::TempDir()

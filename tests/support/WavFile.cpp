@@ -13,6 +13,26 @@ void PutLittle(std::string& out, std::uint32_t value, int bytes)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+std::string FromBase64(const std::string& text)
+{
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        std::size_t digit = kDigits.find(c);
+        if (digit == std::string::npos)
+            continue; // padding
+        bits = (bits << 6) | std::uint32_t(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(char((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string MakeWav(const std::vector<short>& samples, int channels, int rate)
@@ -45,6 +65,12 @@ std::string SineWav(double seconds, double hz, double amplitude, int rate)
         samples[2 * i + 1] = sample;
     }
     return MakeWav(samples, 2, rate);
+}
+
+std::string ListPastTheEndFile()
+{
+    return FromBase64("UklGRojb//5XQVZFXG10IBAAAAABAAEARKwAAIhYAQACIxAATElTVP/m/zL/5//o////////////////////////"
+                      "///////////////////////////////////////////////////f////////Dv/++Q==");
 }
 
 } // namespace OrvaneTest

@@ -13,4 +13,8 @@ std::string MakeWav(const std::vector<short>& samples, int channels, int rate);
 // units.
 std::string SineWav(double seconds, double hz = 441.0, double amplitude = 16384.0, int rate = 44100);
 
+// A 115-byte WAV file found by fuzzing: a "LIST" chunk whose size runs far past the end of the
+// file after a format-like chunk named "\mt ". libsndfile 1.2.0 given it as it is never returns.
+std::string ListPastTheEndFile();
+
 } // namespace OrvaneTest

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstddef>
 
 namespace {
@@ -67,6 +68,35 @@ TEST(AdjustWindowRectTest, TheFrameIsMadeOfTheSystemMetrics)
     RECT bordered{0, 0, 0, 0};
     AdjustWindowRect(&bordered, WS_POPUP | WS_BORDER, FALSE);
     EXPECT_EQ(bordered.right, GetSystemMetrics(SM_CXBORDER));
+}
+
+// Rectangles at the ends of the coordinate range keep their corners there: the frame saturates
+// at the largest and smallest LONG instead of wrapping round.
+TEST(AdjustWindowRectTest, ExtremeRectanglesSaturate)
+{
+    struct Case {
+        const char* what;
+        RECT rect;
+        RECT expected; // with a caption (a 3-pixel frame and a 23-pixel caption)
+    };
+    const LONG most = INT_MAX;
+    const LONG least = INT_MIN;
+    const Case cases[] = {
+        {"largest size", {0, 0, most, most}, {-3, -26, most, most}},
+        {"one short of the largest", {0, 0, most - 1, most - 3}, {-3, -26, most, most}},
+        {"at the smallest corner", {least, least, 0, 0}, {least, least, 3, 3}},
+        {"near the smallest corner", {least + 2, least + 30, 0, 0}, {least, least + 4, 3, 3}},
+        {"the whole range", {least, least, most, most}, {least, least, most, most}},
+        {"empty at the largest corner", {most, most, most, most}, {most - 3, most - 26, most, most}},
+    };
+    for (const Case& c : cases) {
+        RECT rect = c.rect;
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_POPUP | WS_CAPTION, FALSE, 0)) << c.what;
+        EXPECT_EQ(rect.left, c.expected.left) << c.what;
+        EXPECT_EQ(rect.top, c.expected.top) << c.what;
+        EXPECT_EQ(rect.right, c.expected.right) << c.what;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.what;
+    }
 }
 
 TEST(SystemMetricsTest, HeadlessTheScreenIsFullHd)

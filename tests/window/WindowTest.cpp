@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -250,6 +251,45 @@ TEST_F(WindowTest, AWindowMadeFromAnAdjustedRectangleHasExactlyThatClientArea)
     EXPECT_EQ(client.bottom, 480);
     // The client area's corner is where the frame ends.
     EXPECT_EQ(CMessageLog::Instance().CallsOf(WM_MOVE)[0].lParam, MAKELPARAM(x - rect.left, y - rect.top));
+}
+
+// A script may ask for any size: the window layer keeps every coordinate within a LONG (a
+// pop-up with a caption has a 3-pixel frame and a 23-pixel caption).
+TEST_F(WindowTest, ExtremePlacesAndSizesSaturate)
+{
+    struct Case {
+        const char* what;
+        int x, y, width, height;
+        RECT client;
+        RECT outer;
+    };
+    const int most = INT_MAX;
+    const int least = INT_MIN + 1; // INT_MIN is CW_USEDEFAULT
+    const Case cases[] = {
+        {"largest size", 0, 0, most, most, {0, 0, most - 6, most - 29}, {0, 0, most, most}},
+        {"largest size far right", most - 10, 0, most, most, {0, 0, most - 6, most - 29},
+         {most - 10, 0, most, most}},
+        {"at the largest corner", most, most, 100, 100, {0, 0, 94, 71},
+         {most - 3, most - 26, most, most}},
+        {"at the smallest corner", least, least, 100, 100, {0, 0, 94, 71},
+         {least, least, least + 100, least + 100}},
+        {"negative size", 10, 10, -100000, -5, {0, 0, 0, 0}, {10, 10, 16, 39}},
+    };
+    for (const Case& c : cases) {
+        HWND window = Create(WS_POPUP | WS_CAPTION, c.x, c.y, c.width, c.height);
+        ASSERT_NE(window, nullptr) << c.what;
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right, c.client.right) << c.what;
+        EXPECT_EQ(client.bottom, c.client.bottom) << c.what;
+        RECT outer{};
+        ASSERT_TRUE(GetWindowRect(window, &outer));
+        EXPECT_EQ(outer.left, c.outer.left) << c.what;
+        EXPECT_EQ(outer.top, c.outer.top) << c.what;
+        EXPECT_EQ(outer.right, c.outer.right) << c.what;
+        EXPECT_EQ(outer.bottom, c.outer.bottom) << c.what;
+        DestroyWindow(window);
+    }
 }
 
 TEST_F(WindowTest, ChildWindowsLieInTheirParentsClientArea)

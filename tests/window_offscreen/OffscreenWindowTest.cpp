@@ -100,6 +100,18 @@ TEST_F(OffscreenWindowTest, DestroyingTheWindowDestroysTheSdlWindow)
     EXPECT_EQ(OrvWindowSdlHandle(window), nullptr);
 }
 
+// The GL driver is loaded once: destroying the last window leaves SDL's GL library loaded
+// for the next window (and the driver's own one-time allocations alive).
+TEST_F(OffscreenWindowTest, TheGlLibraryOutlivesTheLastWindow)
+{
+    HWND window = CreateShown();
+    Uint32 id = SdlId(window);
+    ASSERT_NE(SDL_GL_GetProcAddress("glClear"), nullptr);
+    DestroyWindow(window);
+    ASSERT_EQ(SDL_GetWindowFromID(id), nullptr) << "the test's only window is gone";
+    EXPECT_NE(SDL_GL_GetProcAddress("glClear"), nullptr) << SDL_GetError();
+}
+
 TEST_F(OffscreenWindowTest, SdlKeyEventsArriveAsKeyMessages)
 {
     HWND window = CreateShown();

@@ -15,7 +15,8 @@ struct SWaveInfo {
 
 class CWaveInfo {
 public:
-    // True for a RIFF WAVE file with PCM samples of 1 to 4 byte channels and a data chunk.
+    // True for a little-endian WAVE file (RIFF, RF64 or BW64) that the RIFF walk vouches for, with
+    // PCM samples of 1 to 4 byte channels.
     static bool Parse(const std::uint8_t* data, size_t size, SWaveInfo& info);
 };
 

@@ -1,4 +1,4 @@
-#include "tests/kesto/LwoWriter.h"
+#include "tests/support/LwoWriter.h"
 
 #include <cstring>
 #include <map>

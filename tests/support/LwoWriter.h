@@ -1,6 +1,6 @@
-// Test fixtures for the LightWave library: LwoBytes builds LWO2 bytes (big-endian primitives,
-// sub-chunks with U2 sizes, chunks with U4 sizes, a FORM around them), and the helpers serve
-// in-memory files to the library's load callback.
+// LWO2 fixtures for the LightWave library and the importer: LwoBytes builds LWO2 bytes
+// (big-endian primitives, sub-chunks with U2 sizes, chunks with U4 sizes, a FORM around them),
+// and the helpers serve in-memory files to the library's load callback.
 #pragma once
 
 #include "kesto/kesto.h"

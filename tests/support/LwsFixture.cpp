@@ -1,4 +1,4 @@
-#include "tests/kesto_scene/LwsFixture.h"
+#include "tests/support/LwsFixture.h"
 
 #include <cstdio>
 
@@ -67,6 +67,19 @@ LwsWriter& LwsWriter::Enveloped(const std::string& keyword, const std::vector<fl
     for (float value : values)
         Envelope({{value, 0.0f, 0, {}}});
     return *this;
+}
+
+LwsWriter& LwsWriter::MorphMixer(const std::vector<std::pair<std::string, float>>& channels,
+                                  int announced)
+{
+    Line("Plugin DisplacementHandler 1 LW_MorphMixer").Line(std::to_string(announced));
+    for (int i = 0; i < 5; ++i)
+        Line("  setting " + std::to_string(i));
+    for (const auto& [name, value] : channels) {
+        Line("  Channel").Line("  " + name);
+        Line("  " + Number(value)).Envelope({{value * 2, 0, 0, {}}}).Line("  End");
+    }
+    return Line("EndPlugin");
 }
 
 SceneFiles::SceneFiles()

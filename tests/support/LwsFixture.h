@@ -1,4 +1,5 @@
-// Scene fixtures for the kesto scene reader: a small LWS writer and an in-memory load callback.
+// Scene fixtures for the kesto scene reader and the importer: a small LWS writer and an
+// in-memory load callback.
 #pragma once
 
 #include "kesto/kesto.h"
@@ -31,6 +32,10 @@ public:
     LwsWriter& Motion(const std::string& keyword, int channels, float base = 0.0f);
     // Line(keyword + " (envelope)") followed by one envelope per entry of values (one key each).
     LwsWriter& Enveloped(const std::string& keyword, const std::vector<float>& values);
+    // A morph mixer plug-in block announcing 'announced' channels and writing the given ones:
+    // the name line as given (the map name in double quotes), the value, a one-key envelope of
+    // twice the value and an end line.
+    LwsWriter& MorphMixer(const std::vector<std::pair<std::string, float>>& channels, int announced);
 
     const std::string& Text() const { return m_Text; }
 

@@ -1,0 +1,9 @@
+// This test program runs headless whatever display its environment has: dialogs run on
+// posted messages only.
+#include "tests/support/DisplayEnvironment.h"
+
+namespace {
+
+const bool g_Headless = (OrvaneTest::UseNoDisplay(), true);
+
+} // namespace
