@@ -425,7 +425,6 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     const UINT offset = m_Ring->Write(vertexStreamZeroData, UINT(bytes), vertexStreamZeroStride);
     if (m_Ring->GLName() != ring)
         ForgetVertexBuffer(ring); // grown under a new name; the old one may be reused
-
     if (!PrepareDraw(primitiveType, m_Ring->GLName(), vertexStreamZeroStride))
         return D3DERR_INVALIDCALL;
     glDrawArrays(PrimitiveMode(primitiveType), GLint(offset / vertexStreamZeroStride),
