@@ -9,7 +9,11 @@
 //   the device's draws, GL calls and uniform section uploads;
 // - "scene/raw_gl": the floor: the same triangles drawn by plain OpenGL in the same run, one
 //   draw call per material group and one for the particles, with a shader doing the same
-//   lighting, fog and texturing (meshes not deformed), counter fps.
+//   lighting (the 8 attenuated point lights per vertex, material ambient), range fog and
+//   texturing, counter fps. It does less than the scene's frame: no animation step (node
+//   matrices, skinning, morphing: about 0.6 ms of CPU), no upload of the two deformed vertex
+//   buffers (1.1 MB a frame), and its particles are 4-pixel untextured points where the
+//   scene's are textured, distance-scaled sprites.
 // With ORV_BENCH_SHOT=<prefix> set, the frames of both are written to <prefix>_scene.jpg and
 // <prefix>_raw.ppm for a look.
 #include "engine/orvcore.h"
