@@ -19,7 +19,8 @@ using namespace OrvaneEngine;
 
 namespace {
 
-const bool g_Headless = (::unsetenv("DISPLAY"), ::unsetenv("WAYLAND_DISPLAY"), ::unsetenv("SDL_VIDEODRIVER"), true);
+const bool g_Headless =
+    (::unsetenv("DISPLAY"), ::unsetenv("WAYLAND_DISPLAY"), ::unsetenv("SDL_VIDEODRIVER"), true);
 
 std::filesystem::path ModelsDir()
 {
@@ -30,8 +31,8 @@ CRenderDevice* Device()
 {
     static CRenderDevice* device = [] {
         auto* created = new CRenderDevice();
-        if (created->Create(-1, 64, 48, RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8, nullptr,
-                            nullptr) != 1)
+        if (created->Create(-1, 64, 48, RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8,
+                            nullptr, nullptr) != 1)
             std::abort();
         return created;
     }();
@@ -106,14 +107,17 @@ void BM_EveryCorpusObject(benchmark::State& state)
     }
     std::string text = "LWSC\r\n3\r\n\r\n";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(lwo2)) {
-        if (!entry.is_regular_file() || (entry.path().extension() != ".lwo" && entry.path().filename() != "formatDetection"))
+        if (!entry.is_regular_file() ||
+            (entry.path().extension() != ".lwo" && entry.path().filename() != "formatDetection"))
             continue;
         int numbers[4];
         for (int i = 0, n = LayerNumbers(entry.path(), numbers); i < n; ++i)
-            text += "LoadObjectLayer " + std::to_string(numbers[i] + 1) + " " + entry.path().string() + "\r\n\r\n";
+            text += "LoadObjectLayer " + std::to_string(numbers[i] + 1) + " " +
+                    entry.path().string() + "\r\n\r\n";
     }
     text += "AddLight\r\nLightName Sun\r\n\r\nAddCamera\r\nCameraName Eye\r\n\r\n";
-    const std::filesystem::path scene = std::filesystem::temp_directory_path() / "bench_import_every_object.lws";
+    const std::filesystem::path scene =
+        std::filesystem::temp_directory_path() / "bench_import_every_object.lws";
     std::ofstream(scene, std::ios::binary) << text;
     // The images of formats the engine does not read are named on standard error at every load.
     const int savedStderr = ::dup(2);
@@ -125,6 +129,10 @@ void BM_EveryCorpusObject(benchmark::State& state)
     ::close(savedStderr);
     std::filesystem::remove(scene);
 }
-BENCHMARK(BM_EveryCorpusObject)->ArgName("cachedTextures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryCorpusObject)
+    ->ArgName("cachedTextures")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

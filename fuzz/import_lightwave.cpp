@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!::mkdtemp(scratch) || ::chdir(scratch) != 0)
         std::abort();
     g_Device = new CRenderDevice();
-    if (g_Device->Create(-1, 64, 48, RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8, nullptr,
-                         nullptr) != 1)
+    if (g_Device->Create(-1, 64, 48, RENDERDEVICE_BACKBUFFER_A8R8G8B8 | RENDERDEVICE_DEPTH_D24S8,
+                         nullptr, nullptr) != 1)
         std::abort();
     return 0;
 }

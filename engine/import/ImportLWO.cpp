@@ -64,7 +64,8 @@ int CountTriangles(const KESTO_XMESH* triangles, const KESTO_SURFACE* surface)
 
 } // namespace
 
-CImportLWO::CImportLWO() : m_Object(nullptr), m_Scene(nullptr), m_Mesh(nullptr), m_TextureParam(nullptr)
+CImportLWO::CImportLWO()
+    : m_Object(nullptr), m_Scene(nullptr), m_Mesh(nullptr), m_TextureParam(nullptr)
 {
 }
 
@@ -138,10 +139,11 @@ void CImportLWO::FillGeometry(KESTO_XMESH* triangles)
     if (total == 0)
         return;
     if (total > MAX_TRIANGLES) {
-        std::fprintf(stderr,
-                     "LightWave import: object \"%s\": %d triangles in one layer, only the first %d "
-                     "are kept (16-bit indices)\n",
-                     m_Object->fileName ? m_Object->fileName : "", total, MAX_TRIANGLES);
+        std::fprintf(
+            stderr,
+            "LightWave import: object \"%s\": %d triangles in one layer, only the first %d "
+            "are kept (16-bit indices)\n",
+            m_Object->fileName ? m_Object->fileName : "", total, MAX_TRIANGLES);
         total = MAX_TRIANGLES;
     }
     const int vertexCount = 3 * total;
@@ -158,7 +160,8 @@ void CImportLWO::FillGeometry(KESTO_XMESH* triangles)
     }
     int next = 0;
     for (KESTO_SURFACE* surface = m_Object->surfaces; surface; surface = surface->next)
-        FillGroup(triangles, surface, vertexCount, reinterpret_cast<CVertex*>(data), &next, slotCorner);
+        FillGroup(triangles, surface, vertexCount, reinterpret_cast<CVertex*>(data), &next,
+                  slotCorner);
     buffer->Unlock();
     AddMorphMaps(triangles, slotCorner, next);
     delete[] slotCorner;
@@ -220,9 +223,10 @@ void CImportLWO::AddMorphMaps(KESTO_XMESH* triangles, const int* slotCorner, int
             map->SetName(morph->name);
             for (int slot = 0; slot < vertexCount; ++slot) {
                 const int corner = slotCorner[slot];
-                const KESTO_VECTOR& p = corner < morph->vertexCount
-                                            ? morph->positions[corner]
-                                            : triangles->triangles[corner / 3].vertex[corner % 3].position;
+                const KESTO_VECTOR& p =
+                    corner < morph->vertexCount
+                        ? morph->positions[corner]
+                        : triangles->triangles[corner / 3].vertex[corner % 3].position;
                 *map->GetVertex(slot) = D3DXVECTOR3(p.x, p.y, p.z);
             }
             m_Mesh->AddMorphMap(map);
@@ -343,7 +347,8 @@ void CImportLWO::ReportImage(KESTO_CLIP* clip, const char* beside)
     m_ReportedClips.Add(clip);
     const char* object = m_Object->fileName ? m_Object->fileName : "";
     if (beside)
-        std::fprintf(stderr, "LightWave import: object \"%s\": image \"%s\" not loaded (nor \"%s\")\n",
+        std::fprintf(stderr,
+                     "LightWave import: object \"%s\": image \"%s\" not loaded (nor \"%s\")\n",
                      object, clip->name, beside);
     else
         std::fprintf(stderr, "LightWave import: object \"%s\": image \"%s\" not loaded\n", object,

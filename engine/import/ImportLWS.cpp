@@ -79,8 +79,7 @@ CEnvelopeKey* NewKey(const KESTO_KEY& record)
         for (int i = 0; i < 4; ++i)
             key->SetParam(i, record.param[i]);
         break;
-    default:
-        break;
+    default: break;
     }
     return key;
 }
@@ -132,7 +131,8 @@ int LightType(int lightWaveType)
 
 } // namespace
 
-CImportLWS::CImportLWS() : m_Lws(nullptr), m_Scene(nullptr), m_TextureParam(nullptr), m_FileName(nullptr)
+CImportLWS::CImportLWS()
+    : m_Lws(nullptr), m_Scene(nullptr), m_TextureParam(nullptr), m_FileName(nullptr)
 {
 }
 
@@ -239,9 +239,11 @@ void CImportLWS::ConvertBones(KESTO_OBJECT* object, CMesh* mesh)
         bone->Release();
         if (skeleton)
             skeleton->AddBone(bone);
-        D3DXVECTOR3 position(record->restPosition.x, record->restPosition.y, record->restPosition.z);
+        D3DXVECTOR3 position(record->restPosition.x, record->restPosition.y,
+                             record->restPosition.z);
         bone->SetRestPosition(&position);
-        D3DXVECTOR3 direction(record->restDirection[1] * kDegrees, record->restDirection[0] * kDegrees,
+        D3DXVECTOR3 direction(record->restDirection[1] * kDegrees,
+                              record->restDirection[0] * kDegrees,
                               record->restDirection[2] * kDegrees);
         bone->SetRestDirection(&direction);
         // A falloff type LightWave does not have keeps the bone's own default.
@@ -305,8 +307,9 @@ CMesh* CImportLWS::LoadMesh(KESTO_OBJECT* object)
 {
     const char* path = object->path ? object->path : "";
     char beside[kNameSize];
-    const bool hasBeside = CImportPath::Beside(m_FileName ? m_FileName : "", path, beside, sizeof beside) &&
-                           std::strcmp(beside, path) != 0;
+    const bool hasBeside =
+        CImportPath::Beside(m_FileName ? m_FileName : "", path, beside, sizeof beside) &&
+        std::strcmp(beside, path) != 0;
 
     CImportLWO* importer = new (std::nothrow) CImportLWO();
     if (!importer)
@@ -323,7 +326,8 @@ CMesh* CImportLWS::LoadMesh(KESTO_OBJECT* object)
             std::fprintf(stderr, "LightWave import: scene \"%s\": object \"%s\" has no layer %d\n",
                          SceneName(), path, object->layer);
     } else if (hasBeside) {
-        std::fprintf(stderr, "LightWave import: scene \"%s\": object \"%s\" not found (nor \"%s\")\n",
+        std::fprintf(stderr,
+                     "LightWave import: scene \"%s\": object \"%s\" not found (nor \"%s\")\n",
                      SceneName(), path, beside);
     } else {
         std::fprintf(stderr, "LightWave import: scene \"%s\": object \"%s\" not found\n",
@@ -343,7 +347,8 @@ void CImportLWS::ConvertMorphMixer(KESTO_OBJECT* object, CMesh* mesh)
     morph->Create(mesh);
     mesh->SetMorph(morph);
     morph->Release();
-    for (KESTO_MIXCHANNEL* channel = object->morphMixer->channels; channel; channel = channel->next) {
+    for (KESTO_MIXCHANNEL* channel = object->morphMixer->channels; channel;
+         channel = channel->next) {
         CMorphMap* map = mesh->FindMorphMap(channel->name);
         if (!map)
             continue;
@@ -384,18 +389,23 @@ void CImportLWS::SetLightValues(CLight* light, KESTO_LIGHT* record)
 {
     light->SetLightType(LightType(record->lightType));
     for (int c = 0; c < 3; ++c) {
-        Apply(record->color[c], [&](CEnvelope* e) { light->SetDiffuseColorEnvelope(c, e); },
-              [&](float v) { static_cast<float*>(*light->GetDiffuseColor())[c] = v; });
+        Apply(
+            record->color[c], [&](CEnvelope* e) { light->SetDiffuseColorEnvelope(c, e); },
+            [&](float v) { static_cast<float*>(*light->GetDiffuseColor())[c] = v; });
     }
-    Apply(record->intensity, [&](CEnvelope* e) { light->SetDiffuseIntensityEnvelope(e); },
-          [&](float v) { light->SetDiffuseIntensity(v); });
-    Apply(record->coneAngle, [&](CEnvelope* e) { light->SetInnerConeAngleEnvelope(e); },
-          [&](float v) { light->SetInnerConeAngle(v); });
-    Apply(record->edgeAngle, [&](CEnvelope* e) { light->SetOuterConeAngleEnvelope(e); },
-          [&](float v) { light->SetOuterConeAngle(v); });
+    Apply(
+        record->intensity, [&](CEnvelope* e) { light->SetDiffuseIntensityEnvelope(e); },
+        [&](float v) { light->SetDiffuseIntensity(v); });
+    Apply(
+        record->coneAngle, [&](CEnvelope* e) { light->SetInnerConeAngleEnvelope(e); },
+        [&](float v) { light->SetInnerConeAngle(v); });
+    Apply(
+        record->edgeAngle, [&](CEnvelope* e) { light->SetOuterConeAngleEnvelope(e); },
+        [&](float v) { light->SetOuterConeAngle(v); });
     if (record->falloffType != 0) {
-        Apply(record->range, [&](CEnvelope* e) { light->SetRangeEnvelope(e); },
-              [&](float v) { light->SetRange(v); });
+        Apply(
+            record->range, [&](CEnvelope* e) { light->SetRangeEnvelope(e); },
+            [&](float v) { light->SetRange(v); });
     } else {
         light->SetRange(10.0f);
     }
@@ -437,7 +447,8 @@ CEnvelope* CImportLWS::ConvertEnvelope(KESTO_ENVELOPE* envelope)
 void CImportLWS::SetMotion(CNode* node, const KESTO_MOTION& motion, bool withScale)
 {
     int channel = 0;
-    for (KESTO_ENVELOPE* record = motion.channels; record && channel < 9; record = record->next, ++channel) {
+    for (KESTO_ENVELOPE* record = motion.channels; record && channel < 9;
+         record = record->next, ++channel) {
         if (channel >= 6 && !withScale)
             break;
         CEnvelope* envelope = ConvertEnvelope(record);
@@ -457,7 +468,8 @@ void CImportLWS::SetMotion(CNode* node, const KESTO_MOTION& motion, bool withSca
     }
     D3DXVECTOR3 pivot(motion.pivotPosition.x, motion.pivotPosition.y, motion.pivotPosition.z);
     node->SetPivotPosition(&pivot);
-    D3DXVECTOR3 pivotRotation(motion.pivotRotation[1], motion.pivotRotation[0], motion.pivotRotation[2]);
+    D3DXVECTOR3 pivotRotation(motion.pivotRotation[1], motion.pivotRotation[0],
+                              motion.pivotRotation[2]);
     node->SetPivotRotation(&pivotRotation);
 }
 
@@ -497,7 +509,8 @@ void CImportLWS::Link(const char* uniqueName, int target, int parent)
 void CImportLWS::LinkMorph(KESTO_OBJECT* object)
 {
     const KESTO_MORPH* record = object->morph;
-    if (!record || m_Lws->objectCount <= 0 || record->target < 1 || record->target > m_Lws->objectCount)
+    if (!record || m_Lws->objectCount <= 0 || record->target < 1 ||
+        record->target > m_Lws->objectCount)
         return;
     KESTO_OBJECT* targetObject = m_Lws->objects;
     for (int i = 1; targetObject && i < record->target; ++i)
@@ -516,8 +529,9 @@ void CImportLWS::LinkMorph(KESTO_OBJECT* object)
     morph->Create(mesh, target);
     mesh->SetMorph(morph);
     morph->Release();
-    Apply(record->amount, [&](CEnvelope* e) { morph->SetMorphEnvelope(e); },
-          [&](float v) { morph->SetMorphValue(v); });
+    Apply(
+        record->amount, [&](CEnvelope* e) { morph->SetMorphEnvelope(e); },
+        [&](float v) { morph->SetMorphValue(v); });
 }
 
 void CImportLWS::AddRoots()
@@ -544,8 +558,9 @@ void CImportLWS::ConvertAmbientLight()
             envelope->Release();
         }
     }
-    Apply(m_Lws->ambientIntensity, [&](CEnvelope* e) { ambient->SetIntensityEnvelope(e); },
-          [&](float v) { ambient->SetIntensity(v); });
+    Apply(
+        m_Lws->ambientIntensity, [&](CEnvelope* e) { ambient->SetIntensityEnvelope(e); },
+        [&](float v) { ambient->SetIntensity(v); });
     m_Scene->SetAmbientLight(ambient);
     ambient->Release();
 }
@@ -559,10 +574,12 @@ void CImportLWS::ConvertFog()
         return;
     D3DXCOLOR color(m_Lws->fogColor[0], m_Lws->fogColor[1], m_Lws->fogColor[2], 1.0f);
     fog->SetColor(&color);
-    Apply(m_Lws->fogMinDistance, [&](CEnvelope* e) { fog->SetNearDistanceEnvelope(e); },
-          [&](float v) { fog->SetNearDistance(v); });
-    Apply(m_Lws->fogMaxDistance, [&](CEnvelope* e) { fog->SetFarDistanceEnvelope(e); },
-          [&](float v) { fog->SetFarDistance(v); });
+    Apply(
+        m_Lws->fogMinDistance, [&](CEnvelope* e) { fog->SetNearDistanceEnvelope(e); },
+        [&](float v) { fog->SetNearDistance(v); });
+    Apply(
+        m_Lws->fogMaxDistance, [&](CEnvelope* e) { fog->SetFarDistanceEnvelope(e); },
+        [&](float v) { fog->SetFarDistance(v); });
     m_Scene->SetFog(fog);
     fog->Release();
 }

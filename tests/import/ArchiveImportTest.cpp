@@ -25,8 +25,8 @@ protected:
     // bin/orvpack with the options, packing the folder 'pack' of the scratch folder.
     bool Pack(const std::string& options, const std::string& archive)
     {
-        const std::string command = std::string(ORV_BIN_DIR) + "/orvpack -q " + options + " '" + archive + "' '" +
-                                    PathOf("pack") + "' >/dev/null 2>&1";
+        const std::string command = std::string(ORV_BIN_DIR) + "/orvpack -q " + options + " '" +
+                                    archive + "' '" + PathOf("pack") + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }

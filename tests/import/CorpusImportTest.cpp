@@ -34,17 +34,18 @@ std::string TestName(const char* path)
 
 int Painted(const std::vector<D3DCOLOR>& pixels)
 {
-    return int(std::count_if(pixels.begin(), pixels.end(), [](D3DCOLOR c) { return (c & 0xFFFFFF) != (kClear & 0xFFFFFF); }));
+    return int(std::count_if(pixels.begin(), pixels.end(),
+                             [](D3DCOLOR c) { return (c & 0xFFFFFF) != (kClear & 0xFFFFFF); }));
 }
 
 // ---- Objects --------------------------------------------------------------------------------
 
 struct CorpusObject {
-    const char* path;           // below lightwave/assimp/models
-    std::vector<int> layers;    // LAYR numbers in file order
-    int triangles;              // over all layers: the sum of corners - 2 of every polygon
+    const char* path;        // below lightwave/assimp/models
+    std::vector<int> layers; // LAYR numbers in file order
+    int triangles;           // over all layers: the sum of corners - 2 of every polygon
     int surfaces;
-    bool textured;              // the first surface's image loads (beside the object)
+    bool textured; // the first surface's image loads (beside the object)
 };
 
 void PrintTo(const CorpusObject& object, std::ostream* out)
@@ -86,7 +87,8 @@ const CorpusObject kObjects[] = {
     {"LWS/simple_cube.lwo", {0}, 12, 1, false},
 };
 
-class CorpusObjectImport : public ImportDeviceTest, public ::testing::WithParamInterface<CorpusObject> {
+class CorpusObjectImport : public ImportDeviceTest,
+                           public ::testing::WithParamInterface<CorpusObject> {
 protected:
     void SetUp() override
     {
@@ -106,7 +108,11 @@ TEST_P(CorpusObjectImport, EveryLayerImportsAndDraws)
     writer.Header();
     for (int layer : facts.layers)
         writer.Line("LoadObjectLayer " + std::to_string(layer + 1) + " " + path).Line("");
-    writer.Line("AddLight").Line("LightName Sun").Line("").Line("LightType 0").Line("LightIntensity 1");
+    writer.Line("AddLight")
+        .Line("LightName Sun")
+        .Line("")
+        .Line("LightType 0")
+        .Line("LightIntensity 1");
     writer.Line("LightColor 1 1 1").Line("AmbientColor 1 1 1").Line("AmbientIntensity 0.25");
     writer.Line("AddCamera").Line("CameraName Eye").Line("").Line("ZoomFactor 2");
     Ref<CScene> scene(ImportScene(Write("object.lws", writer.Text())));
@@ -125,8 +131,10 @@ TEST_P(CorpusObjectImport, EveryLayerImportsAndDraws)
         const std::vector<CVertex> vertices = ReadVertices(scene->GetMesh(m));
         EXPECT_EQ(int(vertices.size()), 3 * TriangleCount(scene->GetMesh(m)));
         for (const CVertex& v : vertices) {
-            low = D3DXVECTOR3(std::min(low.x, v.m_Position.x), std::min(low.y, v.m_Position.y), std::min(low.z, v.m_Position.z));
-            high = D3DXVECTOR3(std::max(high.x, v.m_Position.x), std::max(high.y, v.m_Position.y), std::max(high.z, v.m_Position.z));
+            low = D3DXVECTOR3(std::min(low.x, v.m_Position.x), std::min(low.y, v.m_Position.y),
+                              std::min(low.z, v.m_Position.z));
+            high = D3DXVECTOR3(std::max(high.x, v.m_Position.x), std::max(high.y, v.m_Position.y),
+                               std::max(high.z, v.m_Position.z));
         }
     }
     // The camera looks at the geometry along its thinnest axis (flat objects lie in a plane),
@@ -168,7 +176,8 @@ TEST(CorpusObjectLwob, OlderObjectsDoNotImport)
     if (ModelsDir().empty())
         GTEST_SKIP() << "corpus folder ../shared/corpus is absent";
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ModelsDir() / "LWO" / "LWOB")) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(ModelsDir() / "LWO" / "LWOB")) {
         if (!entry.is_regular_file())
             continue;
         SCOPED_TRACE(entry.path().string());
@@ -208,7 +217,8 @@ const CorpusScene kScenes[] = {
     {"move_xz_stepped.lws", 1, 1, 1, 12},
 };
 
-class CorpusSceneImport : public ImportDeviceTest, public ::testing::WithParamInterface<CorpusScene> {
+class CorpusSceneImport : public ImportDeviceTest,
+                          public ::testing::WithParamInterface<CorpusScene> {
 protected:
     void SetUp() override
     {

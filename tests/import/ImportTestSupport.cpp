@@ -111,16 +111,16 @@ void PutRun(std::string& bytes, int count, unsigned rgb)
 std::string TwoToneTga(int width, int height, unsigned top, unsigned bottom)
 {
     std::string bytes;
-    bytes.push_back(0);   // no image id
-    bytes.push_back(0);   // no colour map
-    bytes.push_back(10);  // run-length-encoded true colour
+    bytes.push_back(0);  // no image id
+    bytes.push_back(0);  // no colour map
+    bytes.push_back(10); // run-length-encoded true colour
     bytes.append(5, '\0');
     PutWord(bytes, 0);
     PutWord(bytes, 0);
     PutWord(bytes, unsigned(width));
     PutWord(bytes, unsigned(height));
     bytes.push_back(24);
-    bytes.push_back(0x20);  // origin at the top left
+    bytes.push_back(0x20); // origin at the top left
     for (int y = 0; y < height; ++y)
         PutRun(bytes, width, y < height / 2 ? top : bottom);
     return bytes;

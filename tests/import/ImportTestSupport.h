@@ -45,7 +45,7 @@ class StderrCapture {
 public:
     StderrCapture();
     ~StderrCapture();
-    std::string Text();  // what was written so far (stops the capture)
+    std::string Text(); // what was written so far (stops the capture)
 
 private:
     bool m_Active = true;

@@ -4,7 +4,8 @@ namespace ImportTest {
 
 using namespace KestoTest;
 
-LwoBytes ImageBlock(const char* channel, unsigned clip, unsigned projection, const std::string& uvMap)
+LwoBytes ImageBlock(const char* channel, unsigned clip, unsigned projection,
+                    const std::string& uvMap)
 {
     LwoBytes header;
     header.S0("\x80").Sub("CHAN", LwoBytes().ID(channel));

@@ -51,27 +51,49 @@ struct MaterialCase {
 
 std::vector<MaterialCase> MaterialCases()
 {
-    const LwoBytes plain = Color(1, 0.5f, 0.25f).Raw(Value("DIFF", 0.8f).Str()).Raw(
-        Value("SPEC", 0.5f).Str()).Raw(Value("LUMI", 0.25f).Str()).Raw(Value("GLOS", 0).Str());
+    const LwoBytes plain = Color(1, 0.5f, 0.25f)
+                               .Raw(Value("DIFF", 0.8f).Str())
+                               .Raw(Value("SPEC", 0.5f).Str())
+                               .Raw(Value("LUMI", 0.25f).Str())
+                               .Raw(Value("GLOS", 0).Str());
     auto with = [&](const LwoBytes& more) { return LwoBytes(plain).Raw(more.Str()); };
     const Rgba diffuse{0.8f, 0.4f, 0.2f, 0.8f}, specular{0.5f, 0.25f, 0.125f, 0.5f},
         emissive{0.25f, 0.125f, 0.0625f, 0.25f};
     const float grey = KESTO_DEFAULT_COLOR;
     return {
-        {"colours", plain, true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 0, -1, -1, -1, 0, 0},
-        {"side0", with(Side(0)), true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 0, -1, -1, -1, 0, 0},
-        {"side2", with(Side(2)), true, diffuse, specular, emissive, D3DCULL_NONE, D3DSHADE_FLAT, 0, -1, -1, -1, 0, 0},
-        {"double", with(Side(3)), true, diffuse, specular, emissive, D3DCULL_NONE, D3DSHADE_FLAT, 0, -1, -1, -1, 0, 0},
-        {"smoothed", with(Smoothing(1.0f)), true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_GOURAUD, 0, -1, -1, -1, 0, 0},
-        {"additive", with(Value("ADTR", 0.5f)), true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT,
-         1, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ONE, 0, 0},
-        {"glossy", with(Value("GLOS", 0.6f)), true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 0, -1, -1, -1, 0.6f, 1},
+        {"colours", plain, true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 0, -1, -1,
+         -1, 0, 0},
+        {"side0", with(Side(0)), true, diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 0,
+         -1, -1, -1, 0, 0},
+        {"side2", with(Side(2)), true, diffuse, specular, emissive, D3DCULL_NONE, D3DSHADE_FLAT, 0,
+         -1, -1, -1, 0, 0},
+        {"double", with(Side(3)), true, diffuse, specular, emissive, D3DCULL_NONE, D3DSHADE_FLAT, 0,
+         -1, -1, -1, 0, 0},
+        {"smoothed", with(Smoothing(1.0f)), true, diffuse, specular, emissive, D3DCULL_CCW,
+         D3DSHADE_GOURAUD, 0, -1, -1, -1, 0, 0},
+        {"additive", with(Value("ADTR", 0.5f)), true, diffuse, specular, emissive, D3DCULL_CCW,
+         D3DSHADE_FLAT, 1, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ONE, 0, 0},
+        {"glossy", with(Value("GLOS", 0.6f)), true, diffuse, specular, emissive, D3DCULL_CCW,
+         D3DSHADE_FLAT, 0, -1, -1, -1, 0.6f, 1},
         // A transparency layer blends by the texture's alpha, also over additive transparency.
-        {"transparencylayer", with(Value("ADTR", 0.5f)).Raw(ImageBlock("TRAN", 1).Str()), true, diffuse, specular,
-         emissive, D3DCULL_CCW, D3DSHADE_FLAT, 1, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, 0},
+        {"transparencylayer", with(Value("ADTR", 0.5f)).Raw(ImageBlock("TRAN", 1).Str()), true,
+         diffuse, specular, emissive, D3DCULL_CCW, D3DSHADE_FLAT, 1, D3DBLENDOP_ADD,
+         D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, 0},
         // A tag without SURF chunk: LightWave's default surface.
-        {"default", {}, false, {grey, grey, grey, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, D3DCULL_CCW, D3DSHADE_FLAT, 0, -1, -1,
-         -1, KESTO_DEFAULT_GLOSSINESS, 1},
+        {"default",
+         {},
+         false,
+         {grey, grey, grey, 1},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         D3DCULL_CCW,
+         D3DSHADE_FLAT,
+         0,
+         -1,
+         -1,
+         -1,
+         KESTO_DEFAULT_GLOSSINESS,
+         1},
     };
 }
 
@@ -79,7 +101,8 @@ TEST_F(ObjectImport, SurfacesBecomeMaterialsWithTheirSettings)
 {
     for (const MaterialCase& c : MaterialCases()) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write(std::string(c.name) + ".lwo", OneSurfaceObject(c.subChunks, c.withSurface));
+        const std::string path =
+            Write(std::string(c.name) + ".lwo", OneSurfaceObject(c.subChunks, c.withSurface));
         Ref<CScene> scene(new CScene());
         Ref<CMesh> mesh(ImportObject(path, 0, scene.get()));
         ASSERT_TRUE(mesh);
@@ -113,7 +136,8 @@ TEST_F(ObjectImport, ASecondImportIntoTheSceneReusesItsMaterials)
     Ref<CMesh> second(ImportObject(path, 0, scene.get()));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(scene->GetMaterialCount(), 1);
-    EXPECT_EQ(second->GetMaterialGroup(0)->GetMaterial(), first->GetMaterialGroup(0)->GetMaterial());
+    EXPECT_EQ(second->GetMaterialGroup(0)->GetMaterial(),
+              first->GetMaterialGroup(0)->GetMaterial());
     EXPECT_NE(second->GetVertexBuffer(), first->GetVertexBuffer());
     EXPECT_STREQ(first->GetFileName(), path.c_str());
 }
@@ -181,7 +205,8 @@ TEST_F(ObjectImport, CornerColoursArePackedAlphaRedGreenBlue)
         LwoBytes surface = Color(1, 0.5f, 0).Raw(Value("DIFF", 0.8f).Str());
         if (!c.rgba.empty()) {
             surface.Raw(VertexColors("RGBA", "paint").Str());
-            object.extra.Chunk("VMAP", VertexMap("RGBA", "paint", 4, {{0, c.rgba}, {1, c.rgba}, {2, c.rgba}}));
+            object.extra.Chunk(
+                "VMAP", VertexMap("RGBA", "paint", 4, {{0, c.rgba}, {1, c.rgba}, {2, c.rgba}}));
         }
         object.surfaces = {{"Paint", surface}};
         Ref<CScene> scene(new CScene());
@@ -199,13 +224,16 @@ TEST_F(ObjectImport, VerticesCarryPositionNormalAndFlippedTextureCoordinates)
     object.tags = {"Map"};
     object.triangleTags = {0};
     object.surfaces = {{"Map", ImageBlock("COLR", 1)}};
-    object.extra.Chunk("VMAP", VertexMap("TXUV", "uv", 2, {{0, {0.25f, 0.75f}}, {1, {1.0f, 0.0f}}, {2, {0.5f, 1.25f}}}));
+    object.extra.Chunk(
+        "VMAP",
+        VertexMap("TXUV", "uv", 2, {{0, {0.25f, 0.75f}}, {1, {1.0f, 0.0f}}, {2, {0.5f, 1.25f}}}));
     Ref<CScene> scene(new CScene());
     Ref<CMesh> mesh(ImportObject(Write("uv.lwo", object.Bytes()), 0, scene.get()));
     ASSERT_TRUE(mesh);
     const std::vector<CVertex> vertices = ReadVertices(mesh.get());
     ASSERT_EQ(vertices.size(), 3u);
-    const float expected[3][5] = {{0, 0, 0, 0.25f, 0.25f}, {1, 1, 0, 1.0f, 1.0f}, {2, 0, 0, 0.5f, -0.25f}};
+    const float expected[3][5] = {
+        {0, 0, 0, 0.25f, 0.25f}, {1, 1, 0, 1.0f, 1.0f}, {2, 0, 0, 0.5f, -0.25f}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(vertices[i].m_Position.x, expected[i][0]);
@@ -277,7 +305,8 @@ TEST_F(ObjectImport, TheLayerIsChosenByItsNumber)
         bool mesh;
         int triangles;
     };
-    const LayerCase cases[] = {{3, true, 2}, {7, true, 1}, {8, true, 0}, {0, false, 0}, {1, false, 0}};
+    const LayerCase cases[] = {
+        {3, true, 2}, {7, true, 1}, {8, true, 0}, {0, false, 0}, {1, false, 0}};
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(c.layer);
         Ref<CScene> scene(new CScene());
@@ -381,7 +410,8 @@ TEST_F(ObjectImport, ColourTexturesComeFromTheClipOrBesideTheObject)
             ASSERT_NE(CTextureManager::GetTextureFileName(texture, name), nullptr);
             // The texture keeps the name it was asked for, which the file system matched
             // ignoring case.
-            EXPECT_EQ(strcasecmp(std::filesystem::path(name).filename().c_str(), c.fileHere), 0) << name;
+            EXPECT_EQ(strcasecmp(std::filesystem::path(name).filename().c_str(), c.fileHere), 0)
+                << name;
         } else {
             EXPECT_NE(said.find("crate.lwo"), std::string::npos) << said;
             EXPECT_NE(said.find(clip), std::string::npos) << said;
@@ -402,7 +432,8 @@ TEST_F(ObjectImport, TransparencyAndReflectionLayersGiveAlphaAndReflectionMaps)
     LwoBytes proceduralBlock;
     proceduralBlock.Sub("PROC", procedural).Sub("AXIS", LwoBytes().U2(1));
     object.surfaces = {
-        {"Glass", ImageBlock("COLR", 1).Raw(ImageBlock("TRAN", 2).Str()).Raw(ImageBlock("REFL", 3).Str())},
+        {"Glass",
+         ImageBlock("COLR", 1).Raw(ImageBlock("TRAN", 2).Str()).Raw(ImageBlock("REFL", 3).Str())},
         // A procedural layer names no image, whatever its axis field holds.
         {"Procedural", LwoBytes().Sub("BLOK", proceduralBlock)},
     };

@@ -58,7 +58,9 @@ LwsWriter NewScene()
 
 LwsWriter& AddObject(LwsWriter& writer, const std::string& path, int layer = 1)
 {
-    return writer.Line("LoadObjectLayer " + std::to_string(layer) + " " + path).Line("ShowObject 6 7").Line("");
+    return writer.Line("LoadObjectLayer " + std::to_string(layer) + " " + path)
+        .Line("ShowObject 6 7")
+        .Line("");
 }
 
 // ---- Motion ---------------------------------------------------------------------------------
@@ -143,12 +145,12 @@ TEST_F(SceneImport, AMotionWithFewerChannelsSetsOnlyThose)
 TEST_F(SceneImport, KeysKeepTheirTimesValuesAndShapeSettings)
 {
     const std::vector<Key> keys = {
-        {1.5f, 0.25f, 0, {0.2f, 0.1f, -0.3f, 7, 8, 9}},      // TCB
-        {2.5f, 0.5f, 1, {0.4f, 0.5f, 0.6f, 1.25f, 3, 4}},    // Hermite
-        {3.5f, 0.75f, 2, {0.7f, 0.8f, 0.9f, -2.5f, 3, 4}},   // 1-D Bezier
-        {4.5f, 1.0f, 3, {5, 5, 5, 5, 5, 5}},                 // linear
-        {5.5f, 1.25f, 4, {6, 6, 6, 6, 6, 6}},                // stepped
-        {6.5f, 1.5f, 5, {-0.1f, 0.2f, 0.3f, -0.4f, 3, 4}},   // 2-D Bezier
+        {1.5f, 0.25f, 0, {0.2f, 0.1f, -0.3f, 7, 8, 9}},    // TCB
+        {2.5f, 0.5f, 1, {0.4f, 0.5f, 0.6f, 1.25f, 3, 4}},  // Hermite
+        {3.5f, 0.75f, 2, {0.7f, 0.8f, 0.9f, -2.5f, 3, 4}}, // 1-D Bezier
+        {4.5f, 1.0f, 3, {5, 5, 5, 5, 5, 5}},               // linear
+        {5.5f, 1.25f, 4, {6, 6, 6, 6, 6, 6}},              // stepped
+        {6.5f, 1.5f, 5, {-0.1f, 0.2f, 0.3f, -0.4f, 3, 4}}, // 2-D Bezier
     };
     LwsWriter writer = NewScene();
     writer.Line("AddNullObject Keys").Line("ObjectMotion").Line("NumChannels 1").Line("Channel 0");
@@ -285,15 +287,15 @@ TEST_F(SceneImport, FailuresGiveFalseOrNull)
 TEST_F(SceneImport, ParentsAndTargetsLinkByItemIdAndTheRestAreRoots)
 {
     LwsWriter writer = NewScene();
-    writer.Line("AddNullObject Root").Line("");                                   // helper(0), object 0
-    AddObject(writer, m_Box).Line("ParentItem 10000000");                         // mesh(0), object 1
+    writer.Line("AddNullObject Root").Line("");           // helper(0), object 0
+    AddObject(writer, m_Box).Line("ParentItem 10000000"); // mesh(0), object 1
     writer.Line("AddBone").Line("BoneName Upper").Line("").Line("ParentItem 10000001");
     writer.Line("AddBone").Line("BoneName Lower").Line("").Line("ParentItem 40000001");
-    writer.Line("AddNullObject Self").Line("").Line("TargetItem 10000002");      // helper(1), object 2
+    writer.Line("AddNullObject Self").Line("").Line("TargetItem 10000002"); // helper(1), object 2
     writer.Line("AddLight").Line("LightName Lamp").Line("");
     writer.Line("ParentItem 10000001").Line("TargetItem 10000000");
     writer.Line("AddCamera").Line("CameraName Eye").Line("");
-    writer.Line("TargetItem 40010001").Line("ParentItem 10000009");               // no object 9
+    writer.Line("TargetItem 40010001").Line("ParentItem 10000009"); // no object 9
     Ref<CScene> scene(Import(writer));
     ASSERT_TRUE(scene);
     CScene* s = scene.get();
@@ -303,13 +305,10 @@ TEST_F(SceneImport, ParentsAndTargetsLinkByItemIdAndTheRestAreRoots)
         const char* target;
     };
     const LinkCase cases[] = {
-        {"helper(0)", nullptr, nullptr},
-        {"mesh(0)", "helper(0)", nullptr},
-        {"bone(0).mesh(0)", "mesh(0)", nullptr},
-        {"bone(1).mesh(0)", "bone(0).mesh(0)", nullptr},
+        {"helper(0)", nullptr, nullptr},         {"mesh(0)", "helper(0)", nullptr},
+        {"bone(0).mesh(0)", "mesh(0)", nullptr}, {"bone(1).mesh(0)", "bone(0).mesh(0)", nullptr},
         {"helper(1)", nullptr, nullptr}, // would look at itself
-        {"light(0)", "mesh(0)", "helper(0)"},
-        {"camera(0)", nullptr, "bone(1).mesh(0)"},
+        {"light(0)", "mesh(0)", "helper(0)"},    {"camera(0)", nullptr, "bone(1).mesh(0)"},
     };
     std::set<CNode*> expectedRoots;
     for (const LinkCase& c : cases) {
@@ -338,16 +337,21 @@ TEST_F(SceneImport, ParentsAndTargetsLinkByItemIdAndTheRestAreRoots)
 
 TEST_F(SceneImport, BonesCarryTheirRestDataAndTheFalloffOfTheirObject)
 {
-    const int falloffs[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 32}, {7, 64},
-                               {8, 128}, {9, 256}, {10, 16}, {-1, 16}};
+    const int falloffs[][2] = {{0, 0},  {1, 1},  {2, 2},   {3, 4},   {4, 8},   {5, 16},
+                               {6, 32}, {7, 64}, {8, 128}, {9, 256}, {10, 16}, {-1, 16}};
     for (const auto& [type, falloff] : falloffs) {
         SCOPED_TRACE(type);
         LwsWriter writer = NewScene();
         AddObject(writer, m_Box);
         writer.Line("BoneFalloffType " + std::to_string(type));
-        writer.Line("AddBone").Line("BoneName Arm").Line("BoneRestPosition 1 2 3")
-            .Line("BoneRestDirection 90 45 -30").Line("BoneRestLength 2.5").Line("BoneStrength 0.75")
-            .Line("ScaleBoneStrength 1").Line("");
+        writer.Line("AddBone")
+            .Line("BoneName Arm")
+            .Line("BoneRestPosition 1 2 3")
+            .Line("BoneRestDirection 90 45 -30")
+            .Line("BoneRestLength 2.5")
+            .Line("BoneStrength 0.75")
+            .Line("ScaleBoneStrength 1")
+            .Line("");
         writer.Line("AddBone").Line("BoneName Hand").Line("");
         Ref<CScene> scene(Import(writer));
         ASSERT_TRUE(scene);
@@ -480,7 +484,8 @@ TEST_F(SceneImport, AnAnimatedZoomBecomesAFieldOfViewEnvelope)
 {
     LwsWriter writer = NewScene();
     writer.Line("AddCamera").Line("CameraName Eye").Line("");
-    writer.Line("ZoomFactor (envelope)").Envelope({{1.0f, 0.0f, 3, {}}, {3.2f, 1.0f, 3, {}}, {0.5f, 2.0f, 3, {}}});
+    writer.Line("ZoomFactor (envelope)")
+        .Envelope({{1.0f, 0.0f, 3, {}}, {3.2f, 1.0f, 3, {}}, {0.5f, 2.0f, 3, {}}});
     Ref<CScene> scene(Import(writer));
     ASSERT_TRUE(scene);
     CCamera* camera = scene->GetCamera(0);
@@ -508,7 +513,11 @@ TEST_F(SceneImport, AmbientLightAndFogComeFromTheSceneSettings)
     };
     const FogCase cases[] = {
         {"no fog", {"FogType 0", "FogMinDistance 5", "FogMaxDistance 50"}, false, 0, 0},
-        {"linear", {"FogType 1", "FogMinDistance 5", "FogMaxDistance 50", "FogColor 0.25 0.5 0.75"}, true, 5, 50},
+        {"linear",
+         {"FogType 1", "FogMinDistance 5", "FogMaxDistance 50", "FogColor 0.25 0.5 0.75"},
+         true,
+         5,
+         50},
         {"other type", {"FogType 3", "FogMaxDistance 80", "FogColor 0.25 0.5 0.75"}, true, 0, 80},
     };
     for (const FogCase& c : cases) {
@@ -697,7 +706,8 @@ TEST_F(SceneImport, AMissingObjectLeavesItsNodeEmptyAndIsReported)
     EXPECT_EQ(light->GetParent(), scene->GetMesh(0));
 
     Ref<CSkyBox> sky(new CSkyBox());
-    IDirect3DTexture8* front = CTextureManager::Load(Write("sky.tga", TwoToneTga(4, 4, 0x20A040, 0x20A040)).c_str(), &m_Param);
+    IDirect3DTexture8* front = CTextureManager::Load(
+        Write("sky.tga", TwoToneTga(4, 4, 0x20A040, 0x20A040)).c_str(), &m_Param);
     ASSERT_NE(front, nullptr);
     sky->SetFront(front);
     front->Release();
