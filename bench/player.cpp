@@ -95,7 +95,8 @@ public:
         D3DDISPLAYMODE mode{};
         m_Device->GetDisplayMode(&mode);
         m_Device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &m_ReadBack);
-        m_Length = m_Player->GetMaxTime() > 0.0f ? m_Player->GetMaxTime() : m_Player->GetTimelineEnd();
+        m_Length =
+            m_Player->GetMaxTime() > 0.0f ? m_Player->GetMaxTime() : m_Player->GetTimelineEnd();
         if (m_Length < kWholeDemo.to)
             m_Error = "the sample demo is shorter than " + std::to_string(kDemoSeconds) + " s";
     }
@@ -206,9 +207,21 @@ void BM_SampleDemoFrame(benchmark::State& state, SWindow window)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_SampleDemoFrame, whole, kWholeDemo)->Name("player/frame")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleDemoFrame, scene, kScenePart)->Name("scene/frame")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleDemoFrame, monitor, kMonitorStretch)->Name("monitor/frame")->Unit(benchmark::kMillisecond)->Iterations(kMonitorStretch.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, whole, kWholeDemo)
+    ->Name("player/frame")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWholeDemo.Frames())
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, scene, kScenePart)
+    ->Name("scene/frame")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kScenePart.Frames())
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoFrame, monitor, kMonitorStretch)
+    ->Name("monitor/frame")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMonitorStretch.Frames())
+    ->UseRealTime();
 
 void BM_SampleDemoSplit(benchmark::State& state, SWindow window)
 {
@@ -244,8 +257,16 @@ void BM_SampleDemoSplit(benchmark::State& state, SWindow window)
     state.counters["readback_ms"] = readBack / frames;
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_SampleDemoSplit, whole, kWholeDemo)->Name("player/split")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleDemoSplit, scene, kScenePart)->Name("scene/split")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoSplit, whole, kWholeDemo)
+    ->Name("player/split")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWholeDemo.Frames())
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoSplit, scene, kScenePart)
+    ->Name("scene/split")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kScenePart.Frames())
+    ->UseRealTime();
 
 void BM_SampleDemoEffects(benchmark::State& state, SWindow window)
 {
@@ -270,7 +291,15 @@ void BM_SampleDemoEffects(benchmark::State& state, SWindow window)
         state.counters[kind + "_ms"] = milliseconds / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_SampleDemoEffects, whole, kWholeDemo)->Name("player/effects")->Unit(benchmark::kMillisecond)->Iterations(kWholeDemo.Frames())->UseRealTime();
-BENCHMARK_CAPTURE(BM_SampleDemoEffects, scene, kScenePart)->Name("scene/effects")->Unit(benchmark::kMillisecond)->Iterations(kScenePart.Frames())->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoEffects, whole, kWholeDemo)
+    ->Name("player/effects")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWholeDemo.Frames())
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleDemoEffects, scene, kScenePart)
+    ->Name("scene/effects")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kScenePart.Frames())
+    ->UseRealTime();
 
 } // namespace

@@ -53,12 +53,14 @@ void CRenderSceneEffect::Render(float time, float delta)
     CEffectPlayer* player = GetEffectPlayer();
     if (!player)
         return;
-    auto* sceneResource = dynamic_cast<CSceneResource*>(player->GetResource(ReadInt(*this, "sceneresource")));
+    auto* sceneResource =
+        dynamic_cast<CSceneResource*>(player->GetResource(ReadInt(*this, "sceneresource")));
     CScene* scene = sceneResource ? sceneResource->GetScene() : nullptr;
     if (!scene)
         return;
 
-    auto* skyBoxResource = dynamic_cast<CSkyBoxResource*>(player->GetResource(ReadInt(*this, "skyboxresource")));
+    auto* skyBoxResource =
+        dynamic_cast<CSkyBoxResource*>(player->GetResource(ReadInt(*this, "skyboxresource")));
     if (CSkyBox* skyBox = skyBoxResource ? skyBoxResource->GetSkyBox() : nullptr) {
         skyBox->SetFieldOfView(ReadFloat(*this, "skyboxfov"));
         skyBox->SetAspectRatio(ReadFloat(*this, "skyboxaspectratio"));

@@ -65,7 +65,8 @@ struct SValueKey {
 // On every beat of the music the spikes shoot out and fall back; between beats the blob
 // squashes. Linear keys over one beat, repeated.
 const SValueKey kSpikes[] = {{0.0f, 1.0f}, {0.5f, 0.15f}, {1.1f, 0.0f}, {kKeyStep, 1.0f}};
-const SValueKey kSquash[] = {{0.0f, 0.0f}, {0.55f, 0.0f}, {0.7f, 0.8f}, {1.2f, 0.0f}, {kKeyStep, 0.0f}};
+const SValueKey kSquash[] = {
+    {0.0f, 0.0f}, {0.55f, 0.0f}, {0.7f, 0.8f}, {1.2f, 0.0f}, {kKeyStep, 0.0f}};
 
 template <std::size_t N>
 SLwsEnvelope RepeatedLine(const SValueKey (&keys)[N])
@@ -85,7 +86,8 @@ float RepeatedLineAt(const SValueKey (&keys)[N], float time)
     for (std::size_t i = 1; i < N; ++i)
         if (t <= keys[i].time)
             return keys[i - 1].value +
-                   (keys[i].value - keys[i - 1].value) * (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
+                (keys[i].value - keys[i - 1].value) * (t - keys[i - 1].time) /
+                (keys[i].time - keys[i - 1].time);
     return keys[N - 1].value;
 }
 
@@ -116,8 +118,8 @@ void SetPath(SLwsMotion& motion, const SPathKey (&path)[N], int post = kConstant
     for (int axis = 0; axis < 3; ++axis) {
         SLwsEnvelope envelope{{}, kConstant, post};
         for (const SPathKey& key : path) {
-            const float value = axis == 0 ? key.position.x : axis == 1 ? key.position.y : key.position.z;
-            envelope.keys.push_back(Key(key.time, value));
+            const float values[3] = {key.position.x, key.position.y, key.position.z};
+            envelope.keys.push_back(Key(key.time, values[axis]));
         }
         motion.Set(axis, envelope);
     }
@@ -286,8 +288,11 @@ CLwsWriter MakeDemoScene()
     glow.name = "Glow";
     glow.type = 1;
     glow.color = {0.4f, 0.9f, 1.0f};
-    glow.intensity = {2.6f, SLwsEnvelope{{Key(0.0f, 2.6f, kLinear), Key(0.3f, 1.6f, kLinear), Key(kKeyStep, 2.6f, kLinear)},
-                                         kRepeat, kRepeat}};
+    glow.intensity = {2.6f,
+                      SLwsEnvelope{{Key(0.0f, 2.6f, kLinear), Key(0.3f, 1.6f, kLinear),
+                                    Key(kKeyStep, 2.6f, kLinear)},
+                                   kRepeat,
+                                   kRepeat}};
     glow.range = 30.0f;
     glow.parent = crystalItem;
     scene.AddLight(glow);

@@ -229,7 +229,8 @@ std::string CLwoWriter::Bytes() const
     }
 
     for (std::size_t i = 0; i < m_Clips.size(); ++i)
-        chunks.Chunk("CLIP", CIffBytes().U4(std::uint32_t(i + 1)).Sub("STIL", CIffBytes().S0(m_Clips[i])));
+        chunks.Chunk("CLIP",
+                     CIffBytes().U4(std::uint32_t(i + 1)).Sub("STIL", CIffBytes().S0(m_Clips[i])));
     for (const SLwoSurface& surface : m_Surfaces)
         chunks.Chunk("SURF", SurfaceChunk(surface));
 

@@ -22,8 +22,8 @@ std::string Hex(unsigned value)
 
 unsigned ItemNumber(const SLwsItem& item)
 {
-    return unsigned(item.kind) << 28 | (item.kind == SLwsItem::Bone ? unsigned(item.bone) << 16 : 0u) |
-           unsigned(item.index);
+    return unsigned(item.kind) << 28 |
+        (item.kind == SLwsItem::Bone ? unsigned(item.bone) << 16 : 0u) | unsigned(item.index);
 }
 
 // Scene text, line by line, with the CR LF line ends LightWave writes.
@@ -41,8 +41,9 @@ public:
         Line("{ Envelope");
         Line("  " + std::to_string(envelope.keys.size()));
         for (const SLwsKey& key : envelope.keys) {
-            Line("  Key " + Number(key.value) + " " + Number(key.time) + " " + std::to_string(key.shape) + " " +
-                 Number(key.tension) + " " + Number(key.continuity) + " " + Number(key.bias) + " 0 0 0");
+            Line("  Key " + Number(key.value) + " " + Number(key.time) + " " +
+                 std::to_string(key.shape) + " " + Number(key.tension) + " " +
+                 Number(key.continuity) + " " + Number(key.bias) + " 0 0 0");
         }
         Line("  Behaviors " + std::to_string(envelope.pre) + " " + std::to_string(envelope.post));
         return Line("}");
@@ -82,12 +83,14 @@ private:
 
 void WriteMorphMixer(CLines& lines, const SLwsObject& object)
 {
-    lines.Line("Plugin DisplacementHandler 1 LW_MorphMixer").Line(std::to_string(object.morphs.size()));
+    lines.Line("Plugin DisplacementHandler 1 LW_MorphMixer")
+        .Line(std::to_string(object.morphs.size()));
     for (int i = 0; i < 5; ++i)
         lines.Line("  0");
     for (const auto& [map, strength] : object.morphs) {
         lines.Line("  Channel").Line("  \"" + map + "\"").Line("  " + Number(strength.value));
-        lines.Envelope(strength.envelope ? *strength.envelope : SLwsEnvelope::Constant(strength.value));
+        lines.Envelope(strength.envelope ? *strength.envelope
+                                         : SLwsEnvelope::Constant(strength.value));
         lines.Line("  0");
     }
     lines.Line("EndPlugin");
@@ -99,10 +102,10 @@ void WriteBone(CLines& lines, const SLwsBone& bone, int objectIndex)
         .Line("BoneName " + bone.name)
         .Line("ShowBone 1 -1")
         .Line("BoneActive 1")
-        .Line("BoneRestPosition " + Number(bone.restPosition.x) + " " + Number(bone.restPosition.y) + " " +
-              Number(bone.restPosition.z))
-        .Line("BoneRestDirection " + Number(bone.restDirection.x) + " " + Number(bone.restDirection.y) + " " +
-              Number(bone.restDirection.z))
+        .Line("BoneRestPosition " + Number(bone.restPosition.x) + " " +
+              Number(bone.restPosition.y) + " " + Number(bone.restPosition.z))
+        .Line("BoneRestDirection " + Number(bone.restDirection.x) + " " +
+              Number(bone.restDirection.y) + " " + Number(bone.restDirection.z))
         .Line("BoneRestLength " + Number(bone.restLength))
         .Line("ScaleBoneStrength 0")
         .Line("BoneStrength " + Number(bone.strength))
@@ -139,7 +142,8 @@ void WriteLight(CLines& lines, const SLwsLight& light)
         .Line("ShowLight 1 5")
         .Motion("LightMotion", light.motion, 9)
         .Line("")
-        .Line("LightColor " + Number(light.color.r) + " " + Number(light.color.g) + " " + Number(light.color.b))
+        .Line("LightColor " + Number(light.color.r) + " " + Number(light.color.g) + " " +
+              Number(light.color.b))
         .Value("LightIntensity", light.intensity)
         .Line("LightType " + std::to_string(light.type))
         .Line("LightFalloffType " + std::to_string(light.falloffType))
@@ -267,7 +271,8 @@ std::string CLwsWriter::Text() const
             .Line("FogMaxDistance " + Number(m_FogFar))
             .Line("FogMinAmount 0")
             .Line("FogMaxAmount 1")
-            .Line("FogColor " + Number(m_FogColor.r) + " " + Number(m_FogColor.g) + " " + Number(m_FogColor.b))
+            .Line("FogColor " + Number(m_FogColor.r) + " " + Number(m_FogColor.g) + " " +
+                  Number(m_FogColor.b))
             .Line("BackdropFog 0")
             .Line("");
     }

@@ -35,7 +35,8 @@ void AddStep(CLwoWriter& object, float radius, float y0, float y1, int side, int
         object.AddPolygon({bottom[k], upper[k], upper[next], bottom[next]}, side);
     }
     // Clockwise seen from above: angles falling.
-    object.AddPolygon({upper[7], upper[6], upper[5], upper[4], upper[3], upper[2], upper[1], upper[0]}, top);
+    object.AddPolygon(
+        {upper[7], upper[6], upper[5], upper[4], upper[3], upper[2], upper[1], upper[0]}, top);
 }
 
 // A double pyramid round the layer's origin: a ring of corners at y = 0 and two apexes.
@@ -223,7 +224,8 @@ CLwoWriter MakeTower()
     }
     for (int s = 0; s < kSegments; ++s)
         for (int k = 0; k < kSides; ++k)
-            object.AddPolygon({rings[s][k], rings[s + 1][k], rings[s + 1][k + 1], rings[s][k + 1]}, pillarSide);
+            object.AddPolygon({rings[s][k], rings[s + 1][k], rings[s + 1][k + 1], rings[s][k + 1]},
+                              pillarSide);
     std::vector<int> top;
     for (int k = kSides - 1; k >= 0; --k)
         top.push_back(rings[kSegments][k]);
@@ -328,7 +330,8 @@ CLwoWriter MakeSerpent()
     object.SetValue(bands, point, {tip.r, tip.g, tip.b});
     for (int i = 0; i < kRings; ++i)
         for (int k = 0; k < kSides; ++k)
-            object.AddPolygon({rings[i][k], rings[i][k + 1], rings[i + 1][k + 1], rings[i + 1][k]}, surface);
+            object.AddPolygon({rings[i][k], rings[i][k + 1], rings[i + 1][k + 1], rings[i + 1][k]},
+                              surface);
     for (int k = 0; k < kSides; ++k)
         object.AddPolygon({point, rings[kRings][k], rings[kRings][k + 1]}, surface);
     return object;

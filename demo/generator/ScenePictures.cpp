@@ -18,7 +18,8 @@ float Smoothstep(float edge0, float edge1, float x)
 
 std::uint32_t Hash(std::int32_t x, std::int32_t y, std::int32_t z = 0)
 {
-    std::uint32_t h = std::uint32_t(x) * 0x8DA6B343u ^ std::uint32_t(y) * 0xD8163841u ^ std::uint32_t(z) * 0xCB1AB31Fu;
+    std::uint32_t h = std::uint32_t(x) * 0x8DA6B343u ^ std::uint32_t(y) * 0xD8163841u ^
+        std::uint32_t(z) * 0xCB1AB31Fu;
     h ^= h >> 13;
     h *= 0x5BD1E995u;
     h ^= h >> 15;
@@ -55,7 +56,8 @@ float Fractal(int x, int y, int size, int cells, std::int32_t seed)
     float sum = 0.0f, weight = 0.5f, total = 0.0f;
     for (int octave = 0; octave < 4; ++octave) {
         const int period = cells << octave;
-        sum += weight * Noise(float(x) * period / size, float(y) * period / size, period, seed + octave);
+        sum += weight *
+            Noise(float(x) * period / size, float(y) * period / size, period, seed + octave);
         total += weight;
         weight *= 0.5f;
     }
@@ -110,7 +112,8 @@ SColor SkyColor(const SVector& direction)
     const SVector d = Normalize(direction);
     const SVector sun = SunDirection();
     const float elevation = std::asin(std::clamp(d.y, -1.0f, 1.0f));
-    const float towardsSun = std::max(0.0f, Dot(Normalize({d.x, 0.0f, d.z}), Normalize({sun.x, 0.0f, sun.z})));
+    const float towardsSun =
+        std::max(0.0f, Dot(Normalize({d.x, 0.0f, d.z}), Normalize({sun.x, 0.0f, sun.z})));
     const SColor horizon = Mix(rose, orange, std::pow(towardsSun, 3.0f));
 
     SColor sky;
@@ -127,7 +130,8 @@ SColor SkyColor(const SVector& direction)
         if (chance > 0.985f) {
             const SVector centre = Normalize((c + SVector{0.5f, 0.5f, 0.5f}) * (1.0f / cells));
             const float closeness = Dot(d, centre);
-            const float star = Smoothstep(0.99997f, 0.999998f, closeness) * Smoothstep(0.2f, 0.6f, e);
+            const float star =
+                Smoothstep(0.99997f, 0.999998f, closeness) * Smoothstep(0.2f, 0.6f, e);
             sky = Mix(sky, {0.9f, 0.9f, 1.0f}, star * (chance - 0.985f) / 0.015f);
         }
     }
@@ -212,7 +216,8 @@ CImage MakeMetal(int size)
     CImage image(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float fx = std::fmod(float(x), panel) / panel, fy = std::fmod(float(y), panel) / panel;
+            const float fx = std::fmod(float(x), panel) / panel,
+                        fy = std::fmod(float(y), panel) / panel;
             const float edge = std::min({fx, 1.0f - fx, fy, 1.0f - fy});
             // Streaks down the panels, and broad patches.
             const float streaks = Noise(float(x) * 64.0f / size, 0.5f, 64, 5);
@@ -255,7 +260,8 @@ CImage MakeScales(int size)
                 }
             }
             const float d = std::min(best, 1.0f);
-            const SColor c = Mix(Scale(body, 0.7f + 0.3f * (1.0f - d)), rim, Smoothstep(0.75f, 0.95f, d));
+            const SColor c =
+                Mix(Scale(body, 0.7f + 0.3f * (1.0f - d)), rim, Smoothstep(0.75f, 0.95f, d));
             image.Set(x, y, c);
         }
     }

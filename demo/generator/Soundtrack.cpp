@@ -84,7 +84,8 @@ const SChord kSecondChords[] = {
 
 const SChord& ChordOfBar(int bar)
 {
-    return bar < kSecondHalf ? kChords[bar % std::size(kChords)] : kSecondChords[bar % std::size(kSecondChords)];
+    return bar < kSecondHalf ? kChords[bar % std::size(kChords)]
+                             : kSecondChords[bar % std::size(kSecondChords)];
 }
 
 double KeyFrequency(int key)
@@ -122,7 +123,8 @@ private:
 };
 
 // A plucked tone with a little vibrato; pan 0 left .. 1 right.
-void AddLead(CAudioClip& clip, long long start, double length, double frequency, float gain, float pan)
+void AddLead(CAudioClip& clip, long long start, double length, double frequency, float gain,
+             float pan)
 {
     const int rate = clip.GetRate();
     const double release = 0.08;
@@ -132,7 +134,8 @@ void AddLead(CAudioClip& clip, long long start, double length, double frequency,
         const double t = double(i) / rate;
         const double vibrato = t > 0.15 ? 1.0 + 0.003 * std::sin(2.0 * kPi * 5.0 * t) : 1.0;
         phase += 2.0 * kPi * frequency * vibrato / rate;
-        const double tone = std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
+        const double tone =
+            std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
         const double amplitude = NoteEnvelope(t, length, 0.008, release) * std::exp(-t / 0.45);
         const float value = float(tone * amplitude) * gain;
         clip.Add(start + i, value * (1.0f - pan), value * pan);
@@ -148,7 +151,8 @@ void AddBass(CAudioClip& clip, long long start, double length, double frequency)
         const double t = double(i) / rate;
         const double phase = 2.0 * kPi * frequency * t;
         const double tone = std::sin(phase) + 0.3 * std::sin(2.0 * phase);
-        const double amplitude = NoteEnvelope(t, length, 0.005, release) * (0.55 + 0.45 * std::exp(-t / 0.25));
+        const double amplitude =
+            NoteEnvelope(t, length, 0.005, release) * (0.55 + 0.45 * std::exp(-t / 0.25));
         const float value = float(tone * amplitude) * 0.42f;
         clip.Add(start + i, value, value);
     }
@@ -232,17 +236,21 @@ void AddHarmony(CAudioClip& clip)
         const SChord& chord = ChordOfBar(bar);
         const int first = bar * kEighthsPerBar;
         // Root, root on the off-beat, fifth, octave.
-        const SNote bass[] = {{0, 2, chord.bass}, {3, 1, chord.bass}, {4, 2, chord.bass + 7}, {6, 2, chord.bass + 12}};
+        const SNote bass[] = {{0, 2, chord.bass},
+                              {3, 1, chord.bass},
+                              {4, 2, chord.bass + 7},
+                              {6, 2, chord.bass + 12}};
         for (const SNote& note : bass)
-            AddBass(clip, EighthFrame(first + note.start, rate), note.length * kEighthSeconds * 0.85,
-                    KeyFrequency(note.key));
+            AddBass(clip, EighthFrame(first + note.start, rate),
+                    note.length * kEighthSeconds * 0.85, KeyFrequency(note.key));
         for (int key : chord.notes)
             AddPad(clip, EighthFrame(first, rate), barSeconds - 0.3, KeyFrequency(key));
         // The arpeggio: the chord an octave up, one note an eighth, soft and to the left.
         if (bar >= kSecondHalf) {
             for (int eighth = 0; eighth < kEighthsPerBar; ++eighth) {
                 const int key = chord.notes[(eighth % 4 == 3) ? 1 : eighth % 4] + 12;
-                AddLead(clip, EighthFrame(first + eighth, rate), kEighthSeconds * 0.6, KeyFrequency(key), 0.06f, 0.25f);
+                AddLead(clip, EighthFrame(first + eighth, rate), kEighthSeconds * 0.6,
+                        KeyFrequency(key), 0.06f, 0.25f);
             }
         }
     }

@@ -11,8 +11,14 @@ struct SVector {
     float z = 0.0f;
 };
 
-inline SVector operator+(const SVector& a, const SVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline SVector operator-(const SVector& a, const SVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline SVector operator+(const SVector& a, const SVector& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline SVector operator-(const SVector& a, const SVector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline SVector operator*(const SVector& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 inline float Dot(const SVector& a, const SVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline SVector Cross(const SVector& a, const SVector& b)

@@ -87,7 +87,8 @@ bool MakeDirectory(const std::filesystem::path& dir)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error)
-        std::fprintf(stderr, "orvdemogen: cannot create %s: %s\n", dir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "orvdemogen: cannot create %s: %s\n", dir.c_str(),
+                     error.message().c_str());
     return !error;
 }
 
@@ -105,7 +106,9 @@ bool WritePicture(const std::filesystem::path& dir, const SPicture& picture)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: orvdemogen DIR\nWrites the pictures, the soundtrack and the LightWave scene of the sample demo into DIR.\n");
+        std::fprintf(stderr,
+                     "usage: orvdemogen DIR\nWrites the pictures, the soundtrack and the LightWave "
+                     "scene of the sample demo into DIR.\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -116,17 +119,20 @@ int main(int argc, char** argv)
     const auto pictures = [](const std::filesystem::path& into, const auto& list) {
         for (const SPicture& picture : list) {
             if (!WritePicture(into, picture)) {
-                std::fprintf(stderr, "orvdemogen: cannot write %s\n", (into / picture.fileName).c_str());
+                std::fprintf(stderr, "orvdemogen: cannot write %s\n",
+                             (into / picture.fileName).c_str());
                 return false;
             }
         }
         return true;
     };
-    if (!pictures(dir, kPictures) || !pictures(sceneDir, kScenePictures) || !pictures(skyDir, kSkyFaces))
+    if (!pictures(dir, kPictures) || !pictures(sceneDir, kScenePictures) ||
+        !pictures(skyDir, kSkyFaces))
         return 1;
     for (const SObjectFile& object : kObjects) {
         if (!WriteText(sceneDir / object.fileName, object.make().Bytes())) {
-            std::fprintf(stderr, "orvdemogen: cannot write %s\n", (sceneDir / object.fileName).c_str());
+            std::fprintf(stderr, "orvdemogen: cannot write %s\n",
+                         (sceneDir / object.fileName).c_str());
             return 1;
         }
     }

@@ -55,8 +55,8 @@ SColourImage LoadColour(const std::string& name)
 {
     SColourImage image;
     void* pixels = name.ends_with(".tga")
-                       ? CTextureManager::LoadTGA(DataFile(name).c_str(), &image.width, &image.height, 0)
-                       : CTextureManager::LoadJPG(DataFile(name).c_str(), &image.width, &image.height, 0);
+        ? CTextureManager::LoadTGA(DataFile(name).c_str(), &image.width, &image.height, 0)
+        : CTextureManager::LoadJPG(DataFile(name).c_str(), &image.width, &image.height, 0);
     image.pixels.reset(static_cast<DWORD*>(pixels));
     return image;
 }
@@ -67,7 +67,8 @@ TEST_P(DemoPicture, LoadsAtItsSize)
 {
     const SPictureCase& c = GetParam();
     const std::string bytes = ReadBytes(DataFile(c.file));
-    ASSERT_GT(bytes.size(), 18u) << DataFile(c.file) << " is missing: the sample demo is not assembled";
+    ASSERT_GT(bytes.size(), 18u) << DataFile(c.file)
+                                 << " is missing: the sample demo is not assembled";
     if (std::string(c.file).ends_with(".tga")) {
         EXPECT_EQ(bytes[2], 10) << "not run-length true colour";
         EXPECT_EQ(bytes[16], 24) << "not 24 bits per pixel";
@@ -141,8 +142,9 @@ TEST(DemoPictures, AlphaMapsAreClearOutsideAndSolidInside)
     };
     for (const SMapCase& map : maps) {
         int width = 0, height = 0;
-        void* (*load)(const char*, int*, int*, int) =
-            std::string(map.file).ends_with(".tga") ? &CTextureManager::LoadTGA : &CTextureManager::LoadJPG;
+        void* (*load)(const char*, int*, int*, int) = std::string(map.file).ends_with(".tga")
+            ? &CTextureManager::LoadTGA
+            : &CTextureManager::LoadJPG;
         std::unique_ptr<unsigned char[]> alpha(
             static_cast<unsigned char*>(load(DataFile(map.file).c_str(), &width, &height, 1)));
         ASSERT_NE(alpha, nullptr) << map.file;
@@ -164,7 +166,8 @@ TEST(DemoPictures, SkyBoxFacesMeetWithoutASeam)
     ASSERT_NE(up.pixels, nullptr);
     const int last = front.width - 1;
     const auto difference = [](DWORD a, DWORD b) {
-        return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b));
+        return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) +
+            std::abs(Blue(a) - Blue(b));
     };
     double rightSeam = 0, upSeam = 0, acrossFront = 0;
     for (int i = 0; i <= last; ++i) {

@@ -42,7 +42,8 @@ struct SRgb {
 
 SRgb RgbOf(D3DCOLOR c)
 {
-    return {float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f};
+    return {float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f,
+            float(c & 0xFF) / 255.0f};
 }
 
 // The look of each object in the main view, told from everything round it there: the metal
@@ -115,7 +116,8 @@ protected:
 
     // Whether the pixel where the flying camera sees the point at that time has the look.
     ::testing::AssertionResult Shows(const SFrame& frame, float sceneTime, const SVector& point,
-                                     const std::function<bool(const SRgb&)>& look, bool expected = true)
+                                     const std::function<bool(const SRgb&)>& look,
+                                     bool expected = true)
     {
         const SScreenPoint at = Project(ToD3dx(point), ToD3dx(FlyCameraAt(sceneTime)),
                                         ToD3dx(FlyTargetAt(sceneTime)), kFlyCameraZoom);
@@ -123,7 +125,8 @@ protected:
     }
 
     static ::testing::AssertionResult Check(const SFrame& frame, const SScreenPoint& at,
-                                            const std::function<bool(const SRgb&)>& look, bool expected)
+                                            const std::function<bool(const SRgb&)>& look,
+                                            bool expected)
     {
         char where[64];
         std::snprintf(where, sizeof where, "at %.1f, %.1f", at.x, at.y);
@@ -155,8 +158,10 @@ TEST_F(Demo3d, CameraSeesThePillarOnItsAxis)
         const SVector axis{0.0f, y, 0.0f};
         EXPECT_TRUE(Shows(frame, t, axis, LooksLikePillar)) << "y " << y;
         if (y >= 4.0f) {
-            EXPECT_TRUE(Shows(frame, t, axis + CameraRight(t) * 1.6f, LooksLikePillar, false)) << "right, y " << y;
-            EXPECT_TRUE(Shows(frame, t, axis - CameraRight(t) * 1.6f, LooksLikePillar, false)) << "left, y " << y;
+            EXPECT_TRUE(Shows(frame, t, axis + CameraRight(t) * 1.6f, LooksLikePillar, false))
+                << "right, y " << y;
+            EXPECT_TRUE(Shows(frame, t, axis - CameraRight(t) * 1.6f, LooksLikePillar, false))
+                << "left, y " << y;
         }
     }
 }
@@ -196,7 +201,8 @@ TEST_F(Demo3d, BonesBendTheSerpent)
         ASSERT_TRUE(bone.x == 0.0f && bone.y == 0.0f && bone.z == 0.0f);
     const SFrame upright = MainView(straight, "serpent_straight");
     for (float z : {1.5f, 3.0f, 4.5f, 6.0f, 7.5f})
-        EXPECT_TRUE(Shows(upright, straight, SerpentPoint({0.0f, 0.0f, z}), LooksLikeSerpent)) << "z " << z;
+        EXPECT_TRUE(Shows(upright, straight, SerpentPoint({0.0f, 0.0f, z}), LooksLikeSerpent))
+            << "z " << z;
 
     const float tilted = kSerpentTilted;
     const std::array<SVector, 4> bones = SerpentBonesAt(tilted);
@@ -205,10 +211,13 @@ TEST_F(Demo3d, BonesBendTheSerpent)
     const D3DXMATRIX turn = Rotation(bones[0]);
     const SFrame bent = MainView(tilted, "serpent_tilted");
     for (float z : {1.5f, 3.0f, 4.5f, 6.0f, 7.5f}) {
-        EXPECT_TRUE(Shows(bent, tilted, SerpentPoint(Transform({0.0f, 0.0f, z}, turn)), LooksLikeSerpent)) << "z " << z;
+        EXPECT_TRUE(
+            Shows(bent, tilted, SerpentPoint(Transform({0.0f, 0.0f, z}, turn)), LooksLikeSerpent))
+            << "z " << z;
     }
     for (float z : {6.0f, 7.5f})
-        EXPECT_TRUE(Shows(bent, tilted, SerpentPoint({0.0f, 0.0f, z}), LooksLikeSerpent, false)) << "z " << z;
+        EXPECT_TRUE(Shows(bent, tilted, SerpentPoint({0.0f, 0.0f, z}), LooksLikeSerpent, false))
+            << "z " << z;
 }
 
 // The monitor shows the second copy of the scene through the overhead camera, unlit, at
@@ -226,14 +235,17 @@ TEST_F(Demo3d, MonitorShowsTheOverheadCameraAtDoubleSpeed)
         SScreenPoint at = Project(ToD3dx(point), ToD3dx(camera), ToD3dx(centre), kOverheadZoom);
         at.x = kMonitor[0] + at.x / 640.0f * (kMonitor[2] - kMonitor[0]);
         at.y = kMonitor[1] + at.y / 480.0f * (kMonitor[3] - kMonitor[1]);
-        at.visible = at.visible && at.x > kMonitor[0] && at.x < kMonitor[2] && at.y > kMonitor[1] && at.y < kMonitor[3];
+        at.visible = at.visible && at.x > kMonitor[0] && at.x < kMonitor[2] && at.y > kMonitor[1] &&
+            at.y < kMonitor[3];
         return at;
     };
     const SVector blob = BlobCentreAt(sceneTime);
     EXPECT_TRUE(Check(frame, inMonitor(blob), LooksLikeUnlitBlob, true)) << "the blob";
     // Three blob radii to the side lies the floor.
-    EXPECT_TRUE(Check(frame, inMonitor(blob + SVector{3.0f * kBlobRadius, -blob.y, 0.0f}), LooksLikeUnlitBlob, false));
-    EXPECT_TRUE(Check(frame, inMonitor(blob + SVector{-3.0f * kBlobRadius, -blob.y, 0.0f}), LooksLikeUnlitBlob, false));
+    EXPECT_TRUE(Check(frame, inMonitor(blob + SVector{3.0f * kBlobRadius, -blob.y, 0.0f}),
+                      LooksLikeUnlitBlob, false));
+    EXPECT_TRUE(Check(frame, inMonitor(blob + SVector{-3.0f * kBlobRadius, -blob.y, 0.0f}),
+                      LooksLikeUnlitBlob, false));
 }
 
 } // namespace

@@ -96,11 +96,13 @@ SFrame CSampleDemo::Render(float time)
 
 void CSampleDemo::Save(const std::string& name, const SFrame& frame)
 {
-    OrvaneTest::SaveTestImage("demo3d_" + name,
-                              OrvaneTest::ImageFromArgb(frame.width, frame.height, frame.pixels.data(), true));
+    OrvaneTest::SaveTestImage(
+        "demo3d_" + name,
+        OrvaneTest::ImageFromArgb(frame.width, frame.height, frame.pixels.data(), true));
 }
 
-SScreenPoint Project(const D3DXVECTOR3& point, const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float zoom)
+SScreenPoint Project(const D3DXVECTOR3& point, const D3DXVECTOR3& eye, const D3DXVECTOR3& target,
+                     float zoom)
 {
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMATRIX view, projection;

@@ -54,6 +54,7 @@ struct SScreenPoint {
     float y = 0.0f;
     bool visible = false;
 };
-SScreenPoint Project(const D3DXVECTOR3& point, const D3DXVECTOR3& eye, const D3DXVECTOR3& target, float zoom);
+SScreenPoint Project(const D3DXVECTOR3& point, const D3DXVECTOR3& eye, const D3DXVECTOR3& target,
+                     float zoom);
 
 } // namespace Demo3dTest

@@ -150,7 +150,9 @@ TEST_F(SceneEffectTest, DepthBufferSwitchDecidesWhetherDistanceOrOrderHides)
     scene.Camera(CameraBack())
         .Object("near.lwo", SMotion())
         .Object("far.lwo", SMotion().Position(0, 0, 5));
-    AddScene(1, scene, {{"near.lwo", SquareObject(1.0f, kRed, 0, 1)}, {"far.lwo", SquareObject(4.0f, kBlue, 0, 1)}});
+    AddScene(1, scene,
+             {{"near.lwo", SquareObject(1.0f, kRed, 0, 1)},
+              {"far.lwo", SquareObject(4.0f, kBlue, 0, 1)}});
 
     RenderScene({{"sceneresource", "1"}});
     EXPECT_TRUE(NearRgb(Pixel(320, 240), kRed)) << "depth testing is on by default";
@@ -225,7 +227,8 @@ TEST_F(SceneEffectTest, SceneWithoutCameraIsNotDrawn)
 TEST_F(SceneEffectTest, LoadSceneWithoutAFileThatLoadsCreatesNothing)
 {
     EXPECT_EQ(AddResource("loadScene", 1, {}), nullptr) << "no file name";
-    EXPECT_EQ(AddResource("loadScene", 2, {{"filename", (m_Dir / "missing.lws").string()}}), nullptr);
+    EXPECT_EQ(AddResource("loadScene", 2, {{"filename", (m_Dir / "missing.lws").string()}}),
+              nullptr);
     EXPECT_EQ(m_Player->GetResource(1), nullptr);
 }
 
@@ -349,7 +352,9 @@ TEST_F(SceneEffectTest, EachNamedImageBecomesItsFaceOfTheSkyBox)
 
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(faces[i].property);
-        RenderScene({{"sceneresource", "1"}, {"skyboxresource", "5"}, {"offset", std::to_string(i + 0.5f)}});
+        RenderScene({{"sceneresource", "1"},
+                     {"skyboxresource", "5"},
+                     {"offset", std::to_string(i + 0.5f)}});
         if (i == 4)
             Save("skybox_down");
         EXPECT_TRUE(NearRgb(Pixel(320, 240), faces[i].rgb));

@@ -29,7 +29,9 @@ std::string SquareObject(float half, std::uint32_t rgb, float diffuse, float lum
     // Clockwise as the camera at -z sees it: top left, top right, bottom right, bottom left.
     chunks.Chunk("TAGS", KestoTest::Tags({"face"}))
         .Chunk("LAYR", KestoTest::Layer(0, "square"))
-        .Chunk("PNTS", KestoTest::Points({{-half, half, 0}, {half, half, 0}, {half, -half, 0}, {-half, -half, 0}}))
+        .Chunk("PNTS",
+               KestoTest::Points(
+                   {{-half, half, 0}, {half, half, 0}, {half, -half, 0}, {-half, -half, 0}}))
         .Chunk("POLS", KestoTest::Polygons("FACE", {{0, 1, 2, 3}}))
         .Chunk("PTAG", KestoTest::PolygonTags("SURF", {{0, 0}}))
         .Chunk("SURF", KestoTest::Surface("face", surface));
@@ -41,7 +43,8 @@ std::string TexturedSquareObject(float half, const std::string& imageFile)
     LwoBytes header;
     header.S0("\x80").Sub("CHAN", LwoBytes().ID("COLR"));
     LwoBytes tmap;
-    tmap.Sub("CNTR", LwoBytes().Vec(0, 0, 0).VX(0)).Sub("SIZE", LwoBytes().Vec(2 * half, 2 * half, 1).VX(0));
+    tmap.Sub("CNTR", LwoBytes().Vec(0, 0, 0).VX(0))
+        .Sub("SIZE", LwoBytes().Vec(2 * half, 2 * half, 1).VX(0));
     LwoBytes block;
     block.Sub("IMAP", header)
         .Sub("TMAP", tmap)
@@ -49,11 +52,15 @@ std::string TexturedSquareObject(float half, const std::string& imageFile)
         .Sub("AXIS", LwoBytes().U2(2))
         .Sub("IMAG", LwoBytes().VX(1));
     LwoBytes surface;
-    surface.Sub("COLR", LwoBytes().Vec(1, 1, 1).VX(0)).Sub("SIDE", LwoBytes().U2(3)).Sub("BLOK", block);
+    surface.Sub("COLR", LwoBytes().Vec(1, 1, 1).VX(0))
+        .Sub("SIDE", LwoBytes().U2(3))
+        .Sub("BLOK", block);
     LwoBytes chunks;
     chunks.Chunk("TAGS", KestoTest::Tags({"face"}))
         .Chunk("LAYR", KestoTest::Layer(0, "square"))
-        .Chunk("PNTS", KestoTest::Points({{-half, half, 0}, {half, half, 0}, {half, -half, 0}, {-half, -half, 0}}))
+        .Chunk("PNTS",
+               KestoTest::Points(
+                   {{-half, half, 0}, {half, half, 0}, {half, -half, 0}, {-half, -half, 0}}))
         .Chunk("POLS", KestoTest::Polygons("FACE", {{0, 1, 2, 3}}))
         .Chunk("PTAG", KestoTest::PolygonTags("SURF", {{0, 0}}))
         .Chunk("CLIP", LwoBytes().U4(1).Sub("STIL", LwoBytes().S0(imageFile)))

@@ -14,7 +14,8 @@ namespace StdFxTest {
 // An LWO2 object of one layer (number 0): a square of side 2 x half in the plane z = 0
 // centred at the origin, its front towards -z, in one double-sided surface "face" of the
 // colour (0xRRGGBB) with the diffuse and luminosity levels given.
-std::string SquareObject(float half, std::uint32_t rgb, float diffuse = 1.0f, float luminosity = 0.0f);
+std::string SquareObject(float half, std::uint32_t rgb, float diffuse = 1.0f,
+                         float luminosity = 0.0f);
 // The same square, white, showing the image file (named as the object file writes it) in a
 // planar projection along Z that spans the square once.
 std::string TexturedSquareObject(float half, const std::string& imageFile);
