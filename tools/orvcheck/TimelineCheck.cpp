@@ -69,7 +69,9 @@ std::string ChannelRange(int count)
     return count == 1 ? "only channel 0" : "channels 0 to " + std::to_string(count - 1);
 }
 
-// The resources an effect of the standard plug-in draws, by the property holding their id.
+// The resources an effect of the standard plug-in needs, by the property holding their id. The
+// image effect is not among them: on a resource that is not an image it draws its colour alone,
+// which scripts use for plain rectangles.
 struct SResourceUse {
     const char* effect;
     const char* property;
@@ -78,8 +80,6 @@ struct SResourceUse {
 };
 
 const SResourceUse RESOURCE_USES[] = {
-    {"std.fx.image", "imageresource", {"loadImage", nullptr},
-     "it has no texture, so the image effect draws a plain quad"},
     {"std.fx.renderscreen", "screenresource", {"createScreen", nullptr},
      "std.fx.renderscreen draws only off-screen screens (createScreen), so it draws nothing"},
     {"std.fx.setscreen", "screenresource", {"createScreen", "getDefaultScreen"},
