@@ -25,7 +25,8 @@ public:
                                     int id) = 0;
     // A "layer" element and the layer it made, before its effects.
     virtual void OnLayer(const TiXmlElement* element, CLayer* layer) = 0;
-    // An "effect" element and the effect added to layer, or null when none was made.
+    // An "effect" element of layer and the effect made from it, just before the layer takes it;
+    // null when none was made.
     virtual void OnEffect(const TiXmlElement* element, CLayer* layer, CEffect* effect) = 0;
     // A "property" element whose value the property took.
     virtual void OnProperty(const TiXmlElement* element, CProperty* property) = 0;

@@ -251,6 +251,13 @@ const ProblemCase PROBLEM_CASES[] = {
     </layer>)",
      {{"screenresource=", "warning",
        "std.fx.renderscreen: screenresource 1 is a loadImage resource (line "}}},
+    // An image effect on a resource that is not an image draws its colour alone: a rectangle.
+    {"ImageEffectOnAScreenIsARectangle", NoFiles, NONE,
+     R"(<resource method="getDefaultScreen" id="0"/>
+    <layer start="0" end="10">
+      <effect name="std.fx.image" start="0" end="10"><property imageresource="0"/></effect>
+    </layer>)",
+     {}},
     {"ScreenTooLarge", NoFiles, NONE,
      R"(<resource method="createScreen" id="3"><property width="10000"/></resource>)",
      {{"createScreen", "error", "resource 3 (createScreen) is not made: width 10000 is not a "

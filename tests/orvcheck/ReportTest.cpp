@@ -58,7 +58,8 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
     EXPECT_EQ(report["warnings"].Number(), 0);
     EXPECT_EQ(report["exitCode"].Number(), 0);
 
-    // Every file the script names is listed, with its size on disk, and loads.
+    // Every file the demo uses is listed, with its size on disk, and loads; those that are not
+    // the script, a plug-in or an object of a scene are named by the script.
     const std::string script = ReadFile(fs::path(ORV_BIN_DIR) / "plinde.dll");
     for (const JsonValue& file : report["files"].Items()) {
         const std::string name = file["name"].String();
@@ -66,7 +67,6 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
         EXPECT_FALSE(file["fromArchive"].Boolean()) << name;
         EXPECT_EQ(file["size"].Number(), double(fs::file_size(fs::path(ORV_BIN_DIR) / name)))
             << name;
-        // Objects are named by the scene file, not by the script.
         const std::string kind = file["kind"].String();
         if (kind != "script" && kind != "plug-in" && kind != "object") {
             EXPECT_NE(script.find("\"" + name + "\""), std::string::npos) << name;

@@ -69,9 +69,9 @@ std::string ChannelRange(int count)
     return count == 1 ? "only channel 0" : "channels 0 to " + std::to_string(count - 1);
 }
 
-// The resources an effect of the standard plug-in draws, by the property holding their id. An
-// image effect on a resource without a picture is left out: it draws its colour alone, a plain
-// quad, which scripts use on purpose (frames, flashes, bars).
+// The resources an effect of the standard plug-in needs, by the property holding their id. The
+// image effect is not among them: on a resource that is not an image it draws its colour alone,
+// which scripts use for plain rectangles.
 struct SResourceUse {
     const char* effect;
     const char* property;
