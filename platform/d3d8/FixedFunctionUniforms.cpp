@@ -206,6 +206,7 @@ void FixedFunctionUniforms::Release()
     if (m_Buffer != 0)
         glDeleteBuffers(1, &m_Buffer);
     m_Buffer = 0;
+    m_Bound = false;
 }
 
 void FixedFunctionUniforms::Build(const DeviceState& state, const FixedFunctionKey& key,
@@ -238,7 +239,7 @@ void FixedFunctionUniforms::Update(const DeviceState& state, const FixedFunction
 
     const auto* block = reinterpret_cast<const unsigned char*>(&m_Block);
     const auto* uploaded = reinterpret_cast<const unsigned char*>(&m_Uploaded);
-    m_Bound = fresh;
+    m_Bound = m_Bound || fresh;
     auto sync = [&](const Section& section) {
         if (std::memcmp(block + section.offset, uploaded + section.offset, section.size) != 0)
             Upload(section.offset, section.size);

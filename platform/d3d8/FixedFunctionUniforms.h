@@ -93,7 +93,9 @@ private:
     unsigned int m_GLCallCount = 0;
     unsigned int m_UploadCount = 0;
     float m_PointSizeCap = 256.0f; // the largest point size GL draws
-    bool m_Bound = false;          // the buffer is GL_UNIFORM_BUFFER's binding in this Update
+    // The buffer is GL_UNIFORM_BUFFER's generic binding: nobody else binds that target (see
+    // kFfpUniformBinding), so it stays bound from the first upload on.
+    bool m_Bound = false;
 };
 
 } // namespace OrvaneD3d8

@@ -222,10 +222,10 @@ TEST_F(FixedFunctionCompileTest, UniformsAreSentOnlyWhenTheyChange)
         const unsigned int before = cache.Uniforms().GLCallCount();
         c.apply(harness.state);
         cache.Prepare(harness.state, fvf, target);
-        // One bind and one glBufferSubData of the changed section.
-        EXPECT_EQ(cache.Uniforms().GLCallCount(), before + 2) << c.name;
+        // One glBufferSubData of the changed section; the buffer stays bound.
+        EXPECT_EQ(cache.Uniforms().GLCallCount(), before + 1) << c.name;
         cache.Prepare(harness.state, fvf, target);
-        EXPECT_EQ(cache.Uniforms().GLCallCount(), before + 2) << c.name << " sent again";
+        EXPECT_EQ(cache.Uniforms().GLCallCount(), before + 1) << c.name << " sent again";
     }
 }
 
