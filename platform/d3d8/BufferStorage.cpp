@@ -65,13 +65,20 @@ HRESULT BufferStorage::Unlock()
 
     m_Device->MakeCurrent();
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_Buffer);
-    if (m_Discard) {
-        glBufferData(GL_COPY_WRITE_BUFFER, Size(), nullptr, GL_DYNAMIC_DRAW);
-        m_Device->Cache().Count();
+    if (m_Discard && m_DirtyBegin == 0 && m_DirtyEnd == Size()) {
+        // A whole new content: one upload into fresh storage (orphaning first would make the
+        // driver clear storage that is overwritten at once).
+        glBufferData(GL_COPY_WRITE_BUFFER, Size(), m_Bytes.data(), GL_DYNAMIC_DRAW);
+        m_Device->Cache().Count(2);
+    } else {
+        if (m_Discard) {
+            glBufferData(GL_COPY_WRITE_BUFFER, Size(), nullptr, GL_DYNAMIC_DRAW);
+            m_Device->Cache().Count();
+        }
+        glBufferSubData(GL_COPY_WRITE_BUFFER, m_DirtyBegin, m_DirtyEnd - m_DirtyBegin,
+                        m_Bytes.data() + m_DirtyBegin);
+        m_Device->Cache().Count(2);
     }
-    glBufferSubData(GL_COPY_WRITE_BUFFER, m_DirtyBegin, m_DirtyEnd - m_DirtyBegin,
-                    m_Bytes.data() + m_DirtyBegin);
-    m_Device->Cache().Count(2);
     m_DirtyBegin = m_DirtyEnd = 0;
     m_Discard = false;
     return D3D_OK;
