@@ -91,8 +91,9 @@ bool CSoundSystem::OpenDevice()
 
 bool CSoundSystem::TryOpenDevice()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!m_AudioHeld && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
+    m_AudioHeld = false;
     RefreshDriverNames();
     const char* name = nullptr; // driver 0: the system's default device
     if (m_Driver > 0 && m_Driver < SDL_GetNumAudioDevices(0))
@@ -107,7 +108,9 @@ bool CSoundSystem::TryOpenDevice()
     SDL_AudioSpec have = {};
     m_Device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (m_Device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Quit at Close, not now: on a machine without a sound card quitting here would hold
+        // up the start of every program that plays music by up to 100 ms.
+        m_AudioHeld = true;
         return false;
     }
     SDL_PauseAudioDevice(m_Device, 0);
@@ -150,6 +153,10 @@ void CSoundSystem::Close()
         if (!m_Initialised)
             return;
         m_Initialised = false;
+    }
+    if (m_AudioHeld) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_AudioHeld = false;
     }
     if (m_Output == Output::Device) {
         SDL_CloseAudioDevice(m_Device); // waits for a running callback

@@ -95,6 +95,9 @@ private:
     bool m_OfflineRequested = false;
     Output m_Output = Output::None;
     std::uint32_t m_Device = 0;
+    // SDL's audio kept initialised after a device failed to open, until Close: quitting it
+    // waits for SDL's ALSA hot-plug thread, which looks for devices every 100 ms.
+    bool m_AudioHeld = false;
     std::vector<std::string> m_DriverNames;
     std::string m_OutputError;
 
