@@ -36,10 +36,8 @@ void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
 
 } // namespace
 
-CSkyBox::CSkyBox()
+CSkyBox::CSkyBox() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 {
-    m_FieldOfView = DEFAULT_FIELD_OF_VIEW;
-    m_AspectRatio = DEFAULT_ASPECT_RATIO;
     IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice();
     if (!device || !CreateBuffers(device) || !FillVertices() || !FillIndices()) {
         // A box whose geometry could not be made never draws.
@@ -128,12 +126,6 @@ void CSkyBox::SetBack(IDirect3DTexture8* texture)
     SetTextureSlot(m_Back, texture);
 }
 
-void CSkyBox::UpdateAnimation(CRenderContext* context)
-{
-    m_FieldOfView.Eval(context->GetTime());
-    m_AspectRatio.Eval(context->GetTime());
-}
-
 void CSkyBox::Render(CRenderContext* context)
 {
     IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice();
@@ -141,7 +133,7 @@ void CSkyBox::Render(CRenderContext* context)
         return;
     D3DXMATRIX halfTurn;
     MatrixRotationAngles(&halfTurn, D3DX_PI, 0.0f, 0.0f);
-    CSkyBackdrop backdrop(device, halfTurn, m_FieldOfView, m_AspectRatio, FAR_PLANE);
+    CSkyBackdrop backdrop(device, halfTurn, GetFieldOfView(), GetAspectRatio(), FAR_PLANE);
     DrawFaces(device);
 }
 

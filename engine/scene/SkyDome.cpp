@@ -123,10 +123,8 @@ void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
 
 } // namespace
 
-CSkyDome::CSkyDome()
+CSkyDome::CSkyDome() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 {
-    m_FieldOfView = DEFAULT_FIELD_OF_VIEW;
-    m_AspectRatio = DEFAULT_ASPECT_RATIO;
 }
 
 CSkyDome::~CSkyDome()
@@ -177,12 +175,6 @@ void CSkyDome::SetTexture(IDirect3DTexture8* texture)
     SetTextureSlot(m_Texture, texture);
 }
 
-void CSkyDome::UpdateAnimation(CRenderContext* context)
-{
-    m_FieldOfView.Eval(context->GetTime());
-    m_AspectRatio.Eval(context->GetTime());
-}
-
 // Every consecutive triple of vertices is one triangle: one strip over the whole buffer
 // draws them all (culling is off, so the strip's alternating winding does not matter).
 void CSkyDome::Render(CRenderContext*)
@@ -195,7 +187,7 @@ void CSkyDome::Render(CRenderContext*)
     upright._41 = 0.0f;
     upright._42 = kCentreY;
     upright._43 = kCentreZ;
-    CSkyBackdrop backdrop(device, upright, m_FieldOfView, m_AspectRatio, FAR_PLANE);
+    CSkyBackdrop backdrop(device, upright, GetFieldOfView(), GetAspectRatio(), FAR_PLANE);
     device->SetStreamSource(0, m_VertexBuffer, sizeof(SkyDomeVertex));
     device->SetVertexShader(SkyDomeVertex::FVF);
     device->SetTexture(0, m_Texture);
