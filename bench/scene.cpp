@@ -18,6 +18,7 @@
 // <prefix>_raw.ppm for a look.
 #include "engine/orvcore.h"
 #include "platform/d3d8/Device.h"
+#include "tests/support/SceneMeshes.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -82,12 +83,7 @@ void Grid(int cells, float size, std::vector<CVertex>& vertices, std::vector<WOR
             vertices.push_back(Vertex(size * i / cells, size * j / cells, 0, 0, 0, -1,
                                       D3DCOLOR_ARGB(255, 120 + i * 100 / cells, 200, 160),
                                       float(i) / cells, float(j) / cells));
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i) {
-            const WORD a = WORD(j * (cells + 1) + i), b = WORD(a + 1), c = WORD(a + cells + 1),
-                       d = WORD(c + 1);
-            indices.insert(indices.end(), {c, d, b, c, b, a});
-        }
+    OrvaneTest::AddGridIndices(cells, 0, indices);
 }
 
 // A tube along +z of radius 1, length 20.
@@ -100,13 +96,7 @@ void Tube(std::vector<CVertex>& vertices, std::vector<WORD>& indices)
                                       std::cos(a), std::sin(a), 0, 0xFFE0E0FF,
                                       float(k) / kRingVertices, float(r) / kRings));
         }
-    for (int r = 0; r + 1 < kRings; ++r)
-        for (int k = 0; k < kRingVertices; ++k) {
-            const int next = (k + 1) % kRingVertices;
-            const WORD a = WORD(r * kRingVertices + k), b = WORD(r * kRingVertices + next),
-                       c = WORD(a + kRingVertices), d = WORD(b + kRingVertices);
-            indices.insert(indices.end(), {a, c, b, b, c, d});
-        }
+    OrvaneTest::AddTubeIndices(kRings, kRingVertices, indices);
 }
 
 // Indices only fit 16 bits below 65 536 vertices: the tube has 20 000.
@@ -261,21 +251,7 @@ struct SceneBench {
     CMesh* MakeMesh(const std::vector<CVertex>& vertices, const std::vector<WORD>& indices,
                     CMaterial* material, int materialIndex)
     {
-        auto* mesh = new CMesh();
-        mesh->Create(int(vertices.size()));
-        BYTE* data = nullptr;
-        mesh->GetVertexBuffer()->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices.data(), vertices.size() * sizeof(CVertex));
-        mesh->GetVertexBuffer()->Unlock();
-        auto* group = new CMaterialGroup();
-        group->Create(int(indices.size()));
-        group->GetIndexBuffer()->Lock(0, 0, &data, 0);
-        std::memcpy(data, indices.data(), indices.size() * sizeof(WORD));
-        group->GetIndexBuffer()->Unlock();
-        group->SetVertexBuffer(mesh->GetVertexBuffer());
-        group->SetMaterial(material);
-        mesh->AddMaterialGroup(group);
-        group->Release();
+        CMesh* mesh = OrvaneTest::NewIndexedMesh(vertices, indices, material);
         raw.push_back(RawGroup{mesh, materialIndex, vertices, indices});
         triangles += int(indices.size() / 3);
         return mesh;
