@@ -1,5 +1,6 @@
 #include "engine/scene/SkyBox.h"
 
+#include "engine/core/CountedSlot.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/RenderContext.h"
@@ -24,16 +25,6 @@ constexpr SkyBoxVertex kVertices[CSkyBox::VERTEX_COUNT] = {
     {10, 10, 10, 0, 1},   {10, 10, -10, 1, 1},  {10, -10, -10, 1, 0},  {10, -10, 10, 0, 0},
 };
 
-// Points the slot at the texture, holding a reference on it and dropping the old one.
-void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
-{
-    if (texture)
-        texture->AddRef();
-    if (slot)
-        slot->Release();
-    slot = texture;
-}
-
 } // namespace
 
 CSkyBox::CSkyBox() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
@@ -53,7 +44,7 @@ CSkyBox::CSkyBox() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 CSkyBox::~CSkyBox()
 {
     for (IDirect3DTexture8** face : {&m_Left, &m_Right, &m_Up, &m_Down, &m_Front, &m_Back})
-        SetTextureSlot(*face, nullptr);
+        SetCountedSlot(*face, nullptr);
     if (m_VertexBuffer)
         m_VertexBuffer->Release();
     if (m_IndexBuffer)
@@ -98,32 +89,32 @@ bool CSkyBox::FillIndices()
 
 void CSkyBox::SetLeft(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Left, texture);
+    SetCountedSlot(m_Left, texture);
 }
 
 void CSkyBox::SetRight(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Right, texture);
+    SetCountedSlot(m_Right, texture);
 }
 
 void CSkyBox::SetUp(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Up, texture);
+    SetCountedSlot(m_Up, texture);
 }
 
 void CSkyBox::SetDown(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Down, texture);
+    SetCountedSlot(m_Down, texture);
 }
 
 void CSkyBox::SetFront(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Front, texture);
+    SetCountedSlot(m_Front, texture);
 }
 
 void CSkyBox::SetBack(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Back, texture);
+    SetCountedSlot(m_Back, texture);
 }
 
 void CSkyBox::Render(CRenderContext* context)

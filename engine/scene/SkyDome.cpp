@@ -1,5 +1,6 @@
 #include "engine/scene/SkyDome.h"
 
+#include "engine/core/CountedSlot.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/RenderContext.h"
@@ -111,16 +112,6 @@ std::vector<SkyDomeVertex> BuildDome(float radius, float longitudeStep, float la
     return vertices;
 }
 
-// Points the slot at the texture, holding a reference on it and dropping the old one.
-void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
-{
-    if (texture)
-        texture->AddRef();
-    if (slot)
-        slot->Release();
-    slot = texture;
-}
-
 } // namespace
 
 CSkyDome::CSkyDome() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
@@ -130,7 +121,7 @@ CSkyDome::CSkyDome() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 CSkyDome::~CSkyDome()
 {
     ReleaseBuffer();
-    SetTextureSlot(m_Texture, nullptr);
+    SetCountedSlot(m_Texture, nullptr);
 }
 
 void CSkyDome::ReleaseBuffer()
@@ -172,7 +163,7 @@ bool CSkyDome::Create(float radius, float longitudeStep, float latitudeStep,
 
 void CSkyDome::SetTexture(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Texture, texture);
+    SetCountedSlot(m_Texture, texture);
 }
 
 // Every consecutive triple of vertices is one triangle: one strip over the whole buffer
