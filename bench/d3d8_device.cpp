@@ -12,6 +12,7 @@
 // ended by a one-pixel LockRect of the target instead, the way a program reads a result back. The device
 // runs report the GL calls it issued per draw (counter "gl_calls_per_draw"); the ratio of the
 // two times is the device's overhead. The direct runs use the device only to get a context.
+#include "bench/RawGL.h"
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/d3d8.h"
 
@@ -329,16 +330,7 @@ struct DirectScene {
     {
         device = MakeDevice(&d3d);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); // makes its context current
-        const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-        glShaderSource(vs, 1, &kVertexSource, nullptr);
-        glCompileShader(vs);
-        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(fs, 1, &kFragmentSource, nullptr);
-        glCompileShader(fs);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
+        program = RawGL::Program(kVertexSource, kFragmentSource);
         glUseProgram(program);
         worldLocation = glGetUniformLocation(program, "world");
         screenLocation = glGetUniformLocation(program, "screen");
@@ -361,35 +353,12 @@ struct DirectScene {
         glGenBuffers(1, &quadBuffer);
 
         const DWORD colors[2][2] = {{0xFFFF8040u, 0xFF2040FFu}, {0x80FFFFFFu, 0xFF00C000u}};
-        glGenTextures(2, textures);
-        for (int t = 0; t < 2; ++t) {
-            glBindTexture(GL_TEXTURE_2D, textures[t]);
-            const std::vector<DWORD> texels = Checker(colors[t][0], colors[t][1]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA,
-                          GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
-        // The same kind of target: colour texture and depth-stencil renderbuffer.
-        GLuint colour = 0, depth = 0;
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA,
-                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                   depth);
-        glViewport(0, 0, kWidth, kHeight);
+        for (int t = 0; t < 2; ++t)
+            textures[t] = RawGL::Texture64(Checker(colors[t][0], colors[t][1]).data());
+        framebuffer = RawGL::Target(kWidth, kHeight);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE0);
     }
 

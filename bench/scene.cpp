@@ -16,8 +16,10 @@
 //   scene's are textured, distance-scaled sprites.
 // With ORV_BENCH_SHOT=<prefix> set, the frames of both are written to <prefix>_scene.jpg and
 // <prefix>_raw.ppm for a look.
+#include "bench/RawGL.h"
 #include "engine/orvcore.h"
 #include "platform/d3d8/Device.h"
+#include "tests/support/SceneMeshes.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -82,12 +84,7 @@ void Grid(int cells, float size, std::vector<CVertex>& vertices, std::vector<WOR
             vertices.push_back(Vertex(size * i / cells, size * j / cells, 0, 0, 0, -1,
                                       D3DCOLOR_ARGB(255, 120 + i * 100 / cells, 200, 160),
                                       float(i) / cells, float(j) / cells));
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i) {
-            const WORD a = WORD(j * (cells + 1) + i), b = WORD(a + 1), c = WORD(a + cells + 1),
-                       d = WORD(c + 1);
-            indices.insert(indices.end(), {c, d, b, c, b, a});
-        }
+    OrvaneTest::AddGridIndices(cells, 0, indices);
 }
 
 // A tube along +z of radius 1, length 20.
@@ -100,13 +97,7 @@ void Tube(std::vector<CVertex>& vertices, std::vector<WORD>& indices)
                                       std::cos(a), std::sin(a), 0, 0xFFE0E0FF,
                                       float(k) / kRingVertices, float(r) / kRings));
         }
-    for (int r = 0; r + 1 < kRings; ++r)
-        for (int k = 0; k < kRingVertices; ++k) {
-            const int next = (k + 1) % kRingVertices;
-            const WORD a = WORD(r * kRingVertices + k), b = WORD(r * kRingVertices + next),
-                       c = WORD(a + kRingVertices), d = WORD(b + kRingVertices);
-            indices.insert(indices.end(), {a, c, b, b, c, d});
-        }
+    OrvaneTest::AddTubeIndices(kRings, kRingVertices, indices);
 }
 
 // Indices only fit 16 bits below 65 536 vertices: the tube has 20 000.
@@ -261,21 +252,7 @@ struct SceneBench {
     CMesh* MakeMesh(const std::vector<CVertex>& vertices, const std::vector<WORD>& indices,
                     CMaterial* material, int materialIndex)
     {
-        auto* mesh = new CMesh();
-        mesh->Create(int(vertices.size()));
-        BYTE* data = nullptr;
-        mesh->GetVertexBuffer()->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices.data(), vertices.size() * sizeof(CVertex));
-        mesh->GetVertexBuffer()->Unlock();
-        auto* group = new CMaterialGroup();
-        group->Create(int(indices.size()));
-        group->GetIndexBuffer()->Lock(0, 0, &data, 0);
-        std::memcpy(data, indices.data(), indices.size() * sizeof(WORD));
-        group->GetIndexBuffer()->Unlock();
-        group->SetVertexBuffer(mesh->GetVertexBuffer());
-        group->SetMaterial(material);
-        mesh->AddMaterialGroup(group);
-        group->Release();
+        CMesh* mesh = OrvaneTest::NewIndexedMesh(vertices, indices, material);
         raw.push_back(RawGroup{mesh, materialIndex, vertices, indices});
         triangles += int(indices.size() / 3);
         return mesh;
@@ -507,25 +484,6 @@ in vec4 colour;
 out vec4 fragment;
 void main() { fragment = colour; })";
 
-GLuint Program(const char* vertex, const char* fragment)
-{
-    const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs, 1, &vertex, nullptr);
-    glCompileShader(vs);
-    const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs, 1, &fragment, nullptr);
-    glCompileShader(fs);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked)
-        std::abort();
-    return program;
-}
-
 struct RawScene {
     struct Draw {
         GLuint vao, vertices, indices;
@@ -551,8 +509,8 @@ struct RawScene {
                                    bench.camera->GetClipFar());
         viewProjection = *bench.camera->GetOrientation() * projection;
 
-        program = Program(kRawVertex, kRawFragment);
-        pointProgram = Program(kPointVertex, kPointFragment);
+        program = RawGL::Program(kRawVertex, kRawFragment);
+        pointProgram = RawGL::Program(kPointVertex, kPointFragment);
         glUseProgram(program);
         worldAt = glGetUniformLocation(program, "world");
         glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE, viewProjection);
@@ -612,29 +570,9 @@ struct RawScene {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
         glBindVertexArray(0);
 
-        glGenTextures(kMaterials, textures);
-        for (int m = 0; m < kMaterials; ++m) {
-            glBindTexture(GL_TEXTURE_2D, textures[m]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                         bench.texels[m].data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
-        GLuint colour = 0, depth = 0;
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA,
-                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_SCISSOR_TEST);
+        for (int m = 0; m < kMaterials; ++m)
+            textures[m] = RawGL::Texture64(bench.texels[m].data());
+        framebuffer = RawGL::Target(kWidth, kHeight);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // as Direct3D's counter-clockwise culling keeps them

@@ -39,6 +39,24 @@ void AddStep(CLwoWriter& object, float radius, float y0, float y1, int side, int
         {upper[7], upper[6], upper[5], upper[4], upper[3], upper[2], upper[1], upper[0]}, top);
 }
 
+// The quads between consecutive rows of points, all rows as long: {row[k], next[k],
+// next[k + 1], row[k + 1]}, or with 'across' {row[k], row[k + 1], next[k + 1], next[k]}, the
+// other way round.
+void AddQuadRows(CLwoWriter& object, const std::vector<std::vector<int>>& rows, bool across,
+                 int surface)
+{
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+        const std::vector<int>& row = rows[r];
+        const std::vector<int>& next = rows[r + 1];
+        for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+            if (across)
+                object.AddPolygon({row[k], row[k + 1], next[k + 1], next[k]}, surface);
+            else
+                object.AddPolygon({row[k], next[k], next[k + 1], row[k + 1]}, surface);
+        }
+    }
+}
+
 // A double pyramid round the layer's origin: a ring of corners at y = 0 and two apexes.
 void AddDoublePyramid(CLwoWriter& object, float radius, float halfHeight, int corners, int surface)
 {
@@ -130,19 +148,20 @@ CLwoWriter MakeFloor()
     object.AddLayer(0, "ground");
     const int uv = object.AddVertexMap("TXUV", "ground", 2);
     const int glow = object.AddVertexMap("RGB ", "glow", 3);
+    std::vector<std::vector<int>> rows;
     for (int j = 0; j <= kCells; ++j) {
+        std::vector<int> row;
         for (int i = 0; i <= kCells; ++i) {
             const SVector p{-kFloorHalf + i * kCell, 0.0f, -kFloorHalf + j * kCell};
             const int point = object.AddPoint(p);
             object.SetValue(uv, point, {p.x / kTile, p.z / kTile});
             const float t = std::min(1.0f, std::sqrt(p.x * p.x + p.z * p.z) / kFloorHalf);
             object.SetValue(glow, point, {1.0f - 0.6f * t, 0.85f - 0.55f * t, 0.7f - 0.25f * t});
+            row.push_back(point);
         }
+        rows.push_back(row);
     }
-    const auto at = [](int i, int j) { return j * (kCells + 1) + i; };
-    for (int j = 0; j < kCells; ++j)
-        for (int i = 0; i < kCells; ++i)
-            object.AddPolygon({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)}, surface);
+    AddQuadRows(object, rows, false, surface);
     return object;
 }
 
@@ -222,10 +241,7 @@ CLwoWriter MakeTower()
         }
         rings.push_back(ring);
     }
-    for (int s = 0; s < kSegments; ++s)
-        for (int k = 0; k < kSides; ++k)
-            object.AddPolygon({rings[s][k], rings[s + 1][k], rings[s + 1][k + 1], rings[s][k + 1]},
-                              pillarSide);
+    AddQuadRows(object, rings, false, pillarSide);
     std::vector<int> top;
     for (int k = kSides - 1; k >= 0; --k)
         top.push_back(rings[kSegments][k]);
@@ -328,10 +344,7 @@ CLwoWriter MakeSerpent()
     const int point = object.AddPoint({0.0f, 0.0f, kSerpentTip});
     object.SetValue(uv, point, {0.5f, 6.3f});
     object.SetValue(bands, point, {tip.r, tip.g, tip.b});
-    for (int i = 0; i < kRings; ++i)
-        for (int k = 0; k < kSides; ++k)
-            object.AddPolygon({rings[i][k], rings[i][k + 1], rings[i + 1][k + 1], rings[i + 1][k]},
-                              surface);
+    AddQuadRows(object, rings, true, surface);
     for (int k = 0; k < kSides; ++k)
         object.AddPolygon({point, rings[kRings][k], rings[kRings][k + 1]}, surface);
     return object;

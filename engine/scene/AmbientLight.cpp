@@ -4,24 +4,13 @@
 
 namespace OrvaneEngine {
 
-CAmbientLight::CAmbientLight()
-{
-    m_Intensity = 1.0f;
-}
+CAmbientLight::CAmbientLight() = default;
 
 CAmbientLight::~CAmbientLight() = default;
 
-void CAmbientLight::SetColor(D3DXCOLOR* color)
-{
-    if (color)
-        *static_cast<D3DXCOLOR*>(m_Color) = *color;
-}
-
 void CAmbientLight::UpdateAnimation(CRenderContext* context)
 {
-    const float time = context->GetTime();
-    m_Color.Eval(time);
-    m_Intensity.Eval(time);
+    EvalColor(context->GetTime());
 }
 
 void CAmbientLight::Enable()
@@ -29,8 +18,7 @@ void CAmbientLight::Enable()
     IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice();
     if (!device)
         return;
-    // D3DXCOLOR's packing clamps each channel and rounds to nearest.
-    device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR(*m_Color * m_Intensity));
+    device->SetRenderState(D3DRS_AMBIENT, DeviceColor());
 }
 
 } // namespace OrvaneEngine

@@ -8,24 +8,16 @@ namespace OrvaneEngine {
 
 CFog::CFog()
 {
-    m_Intensity = 1.0f;
     m_NearDistance = 0.0f;
     m_FarDistance = 128.0f;
 }
 
 CFog::~CFog() = default;
 
-void CFog::SetColor(D3DXCOLOR* color)
-{
-    if (color)
-        *static_cast<D3DXCOLOR*>(m_Color) = *color;
-}
-
 void CFog::UpdateAnimation(CRenderContext* context)
 {
     const float time = context->GetTime();
-    m_Color.Eval(time);
-    m_Intensity.Eval(time);
+    EvalColor(time);
     m_NearDistance.Eval(time);
     m_FarDistance.Eval(time);
 }
@@ -37,8 +29,7 @@ void CFog::Enable()
         return;
     device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
     device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
-    // D3DXCOLOR's packing clamps each channel and rounds to nearest.
-    device->SetRenderState(D3DRS_FOGCOLOR, D3DCOLOR(*m_Color * m_Intensity));
+    device->SetRenderState(D3DRS_FOGCOLOR, DeviceColor());
     device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(float(m_NearDistance)));
     device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(float(m_FarDistance)));
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);

@@ -1,10 +1,10 @@
 #include "engine/scene/Material.h"
 
+#include "engine/core/CountedSlot.h"
+#include "engine/core/NameCopy.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextureManager.h"
 #include "engine/scene/RenderContext.h"
-
-#include <cstring>
 
 namespace OrvaneEngine {
 
@@ -27,16 +27,6 @@ D3DCOLORVALUE Scaled(const D3DXCOLOR& color, float intensity)
                          color.a * intensity};
 }
 
-// Points the slot at the texture, holding a reference on it and dropping the old one.
-void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
-{
-    if (texture)
-        texture->AddRef();
-    if (slot)
-        slot->Release();
-    slot = texture;
-}
-
 } // namespace
 
 CMaterial::CMaterial()
@@ -57,22 +47,15 @@ CMaterial::CMaterial()
 CMaterial::~CMaterial()
 {
     SetName(nullptr);
-    SetTextureSlot(m_TextureMap, nullptr);
-    SetTextureSlot(m_ReflectionMap, nullptr);
+    SetCountedSlot(m_TextureMap, nullptr);
+    SetCountedSlot(m_ReflectionMap, nullptr);
 }
 
 char* CMaterial::GetName() { return m_Name; }
 
 void CMaterial::SetName(const char* name)
 {
-    char* copy = nullptr;
-    if (name) {
-        const size_t size = std::strlen(name) + 1;
-        copy = new char[size];
-        std::memcpy(copy, name, size);
-    }
-    delete[] m_Name;
-    m_Name = copy;
+    SetNameCopy(m_Name, name);
 }
 
 // ---- Colours and intensities ------------------------------------------------------------
@@ -147,9 +130,9 @@ void CMaterial::EnableVertexMaterialColor(int enable) { m_VertexMaterialColor = 
 // ---- Textures ---------------------------------------------------------------------------
 
 IDirect3DTexture8* CMaterial::GetTextureMap() { return m_TextureMap; }
-void CMaterial::SetTextureMap(IDirect3DTexture8* texture) { SetTextureSlot(m_TextureMap, texture); }
+void CMaterial::SetTextureMap(IDirect3DTexture8* texture) { SetCountedSlot(m_TextureMap, texture); }
 IDirect3DTexture8* CMaterial::GetReflectionMap() { return m_ReflectionMap; }
-void CMaterial::SetReflectionMap(IDirect3DTexture8* texture) { SetTextureSlot(m_ReflectionMap, texture); }
+void CMaterial::SetReflectionMap(IDirect3DTexture8* texture) { SetCountedSlot(m_ReflectionMap, texture); }
 
 D3DXMATRIX* CMaterial::GetTextureTransformMatrix(int index) { return &m_TextureTransform[index]; }
 void CMaterial::SetTextureTransformMatrix(int index, D3DXMATRIX* matrix) { m_TextureTransform[index] = *matrix; }

@@ -1,5 +1,7 @@
 #include "engine/scene/Mesh.h"
 
+#include "engine/core/CountedSlot.h"
+#include "engine/core/NameCopy.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/MaterialGroup.h"
 #include "engine/scene/MeshSkeleton.h"
@@ -7,24 +9,11 @@
 #include "engine/scene/MorphMap.h"
 #include "engine/scene/Vertex.h"
 
-#include <cstring>
 #include <strings.h>
 
 namespace OrvaneEngine {
 
 namespace {
-
-// Points the slot at the object, holding a reference on it and dropping the old one.
-template <typename T>
-void SetCounted(T*& slot, T* object)
-{
-    if (object)
-        object->AddRef();
-    T* old = slot;
-    slot = object;
-    if (old)
-        old->Release();
-}
 
 template <typename T, int N>
 void ReleaseAll(TFastArray<T, N>& list)
@@ -142,9 +131,9 @@ CMorphMap* CMesh::FindMorphMap(const char* name)
 // ---- Deformers, flags, file name --------------------------------------------------------
 
 CMorph* CMesh::GetMorph() { return m_Morph; }
-void CMesh::SetMorph(CMorph* morph) { SetCounted(m_Morph, morph); }
+void CMesh::SetMorph(CMorph* morph) { SetCountedSlot(m_Morph, morph); }
 CMeshSkeleton* CMesh::GetMeshSkeleton() { return m_MeshSkeleton; }
-void CMesh::SetMeshSkeleton(CMeshSkeleton* skeleton) { SetCounted(m_MeshSkeleton, skeleton); }
+void CMesh::SetMeshSkeleton(CMeshSkeleton* skeleton) { SetCountedSlot(m_MeshSkeleton, skeleton); }
 
 int CMesh::UnseenByCamera() { return m_UnseenByCamera; }
 void CMesh::UnseenByCamera(int unseen) { m_UnseenByCamera = unseen; }
@@ -155,14 +144,7 @@ char* CMesh::GetFileName() { return m_FileName; }
 
 void CMesh::SetFileName(const char* name)
 {
-    char* copy = nullptr;
-    if (name) {
-        const size_t size = std::strlen(name) + 1;
-        copy = new char[size];
-        std::memcpy(copy, name, size);
-    }
-    delete[] m_FileName;
-    m_FileName = copy;
+    SetNameCopy(m_FileName, name);
 }
 
 CMesh* CMesh::MakeInstance()

@@ -1,8 +1,8 @@
 #include "engine/scene/MorphMap.h"
 
+#include "engine/core/NameCopy.h"
 #include "engine/scene/RenderContext.h"
 
-#include <cstring>
 #include <new>
 
 namespace OrvaneEngine {
@@ -28,19 +28,11 @@ int CMorphMap::Create(int count)
     return 1;
 }
 
-
 char* CMorphMap::GetName() { return m_Name; }
 
 void CMorphMap::SetName(const char* name)
 {
-    char* copy = nullptr;
-    if (name) {
-        const size_t size = std::strlen(name) + 1;
-        copy = new char[size];
-        std::memcpy(copy, name, size);
-    }
-    delete[] m_Name;
-    m_Name = copy;
+    SetNameCopy(m_Name, name);
 }
 
 void CMorphMap::SetStrength(float strength) { m_Strength = strength; }

@@ -1,6 +1,6 @@
 #include "engine/scene/Node.h"
 
-#include <cstring>
+#include "engine/core/NameCopy.h"
 
 namespace OrvaneEngine {
 
@@ -69,14 +69,7 @@ void CNode::SetParent(CNode* parent)
 
 void CNode::SetNodeName(const char* name)
 {
-    char* copy = nullptr;
-    if (name) {
-        const size_t size = std::strlen(name) + 1;
-        copy = new char[size];
-        std::memcpy(copy, name, size);
-    }
-    delete[] m_Name;
-    m_Name = copy;
+    SetNameCopy(m_Name, name);
 }
 
 void CNode::ComputeOrientation(const D3DXMATRIX& parentMatrix)

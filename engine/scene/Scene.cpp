@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/core/CountedSlot.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/AmbientLight.h"
 #include "engine/scene/Bone.h"
@@ -26,18 +27,6 @@ void ReleaseAll(TFastArray<T, N>& list)
     for (T* item : list)
         item->Release();
     list.Clear();
-}
-
-template <class T>
-void Replace(T*& slot, T* object)
-{
-    // The new reference first: setting the object the slot holds keeps it alive.
-    if (object)
-        object->AddRef();
-    T* old = slot;
-    slot = object;
-    if (old)
-        old->Release();
 }
 
 bool NameMatches(const char* nodeName, const char* name)
@@ -205,10 +194,10 @@ CMaterial* CScene::FindMaterial(char* name) const
     return nullptr;
 }
 
-void CScene::SetAmbientLight(CAmbientLight* ambientLight) { Replace(m_AmbientLight, ambientLight); }
-void CScene::SetFog(CFog* fog) { Replace(m_Fog, fog); }
-void CScene::SetSkyBox(CSkyBox* skyBox) { Replace(m_SkyBox, skyBox); }
-void CScene::SetSkyDome(CSkyDome* skyDome) { Replace(m_SkyDome, skyDome); }
+void CScene::SetAmbientLight(CAmbientLight* ambientLight) { SetCountedSlot(m_AmbientLight, ambientLight); }
+void CScene::SetFog(CFog* fog) { SetCountedSlot(m_Fog, fog); }
+void CScene::SetSkyBox(CSkyBox* skyBox) { SetCountedSlot(m_SkyBox, skyBox); }
+void CScene::SetSkyDome(CSkyDome* skyDome) { SetCountedSlot(m_SkyDome, skyDome); }
 
 int CScene::GetActiveCamera() const
 {

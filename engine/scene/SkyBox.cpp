@@ -1,5 +1,6 @@
 #include "engine/scene/SkyBox.h"
 
+#include "engine/core/CountedSlot.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/RenderContext.h"
@@ -24,22 +25,10 @@ constexpr SkyBoxVertex kVertices[CSkyBox::VERTEX_COUNT] = {
     {10, 10, 10, 0, 1},   {10, 10, -10, 1, 1},  {10, -10, -10, 1, 0},  {10, -10, 10, 0, 0},
 };
 
-// Points the slot at the texture, holding a reference on it and dropping the old one.
-void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
-{
-    if (texture)
-        texture->AddRef();
-    if (slot)
-        slot->Release();
-    slot = texture;
-}
-
 } // namespace
 
-CSkyBox::CSkyBox()
+CSkyBox::CSkyBox() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 {
-    m_FieldOfView = DEFAULT_FIELD_OF_VIEW;
-    m_AspectRatio = DEFAULT_ASPECT_RATIO;
     IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice();
     if (!device || !CreateBuffers(device) || !FillVertices() || !FillIndices()) {
         // A box whose geometry could not be made never draws.
@@ -55,7 +44,7 @@ CSkyBox::CSkyBox()
 CSkyBox::~CSkyBox()
 {
     for (IDirect3DTexture8** face : {&m_Left, &m_Right, &m_Up, &m_Down, &m_Front, &m_Back})
-        SetTextureSlot(*face, nullptr);
+        SetCountedSlot(*face, nullptr);
     if (m_VertexBuffer)
         m_VertexBuffer->Release();
     if (m_IndexBuffer)
@@ -100,38 +89,32 @@ bool CSkyBox::FillIndices()
 
 void CSkyBox::SetLeft(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Left, texture);
+    SetCountedSlot(m_Left, texture);
 }
 
 void CSkyBox::SetRight(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Right, texture);
+    SetCountedSlot(m_Right, texture);
 }
 
 void CSkyBox::SetUp(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Up, texture);
+    SetCountedSlot(m_Up, texture);
 }
 
 void CSkyBox::SetDown(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Down, texture);
+    SetCountedSlot(m_Down, texture);
 }
 
 void CSkyBox::SetFront(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Front, texture);
+    SetCountedSlot(m_Front, texture);
 }
 
 void CSkyBox::SetBack(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Back, texture);
-}
-
-void CSkyBox::UpdateAnimation(CRenderContext* context)
-{
-    m_FieldOfView.Eval(context->GetTime());
-    m_AspectRatio.Eval(context->GetTime());
+    SetCountedSlot(m_Back, texture);
 }
 
 void CSkyBox::Render(CRenderContext* context)
@@ -141,7 +124,7 @@ void CSkyBox::Render(CRenderContext* context)
         return;
     D3DXMATRIX halfTurn;
     MatrixRotationAngles(&halfTurn, D3DX_PI, 0.0f, 0.0f);
-    CSkyBackdrop backdrop(device, halfTurn, m_FieldOfView, m_AspectRatio, FAR_PLANE);
+    CSkyBackdrop backdrop(device, halfTurn, GetFieldOfView(), GetAspectRatio(), FAR_PLANE);
     DrawFaces(device);
 }
 

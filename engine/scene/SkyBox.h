@@ -1,13 +1,9 @@
 #pragma once
 
-#include "engine/anim/Envelope.h"
-#include "engine/anim/SingleEnvelope.h"
-#include "engine/core/Base.h"
+#include "engine/scene/SkyLens.h"
 #include "platform/d3d8/d3d8.h"
 
 namespace OrvaneEngine {
-
-class CRenderContext;
 
 // A fixed cube of six textured faces drawn behind the scene, before its passes: with the
 // camera's rotation only, its own lens (animatable field of view, aspect ratio) and without
@@ -16,7 +12,7 @@ class CRenderContext;
 // The constructor builds the cube on the active device: 24 vertices, four per face (front,
 // back, down, up, left, right), and two triangles per face. The box is drawn turned half a
 // turn about X, which puts the front face at +z, the up face at +y and the down face at -y.
-class CSkyBox : public CBase {
+class CSkyBox : public CSkyLens {
 public:
     static constexpr int FACE_COUNT = 6;
     static constexpr int VERTEX_COUNT = 24;
@@ -44,18 +40,6 @@ public:
     void SetFront(IDirect3DTexture8* texture);
     void SetBack(IDirect3DTexture8* texture);
 
-    // Field of view in radians (vertical, as D3DXMatrixPerspectiveFovLH takes it).
-    float GetFieldOfView() { return m_FieldOfView; }
-    void SetFieldOfView(float fieldOfView) { m_FieldOfView = fieldOfView; }
-    CEnvelope* GetFieldOfViewEnvelope() { return m_FieldOfView.GetEnvelope(); }
-    void SetFieldOfViewEnvelope(CEnvelope* envelope) { m_FieldOfView.SetEnvelope(envelope); }
-    float GetAspectRatio() { return m_AspectRatio; }
-    void SetAspectRatio(float aspectRatio) { m_AspectRatio = aspectRatio; }
-    CEnvelope* GetAspectRatioEnvelope() { return m_AspectRatio.GetEnvelope(); }
-    void SetAspectRatioEnvelope(CEnvelope* envelope) { m_AspectRatio.SetEnvelope(envelope); }
-
-    // Evaluates the field of view and the aspect ratio at the context's time.
-    void UpdateAnimation(CRenderContext* context);
     // Draws the textured faces in pass 0; nothing in other passes or without buffers.
     void Render(CRenderContext* context);
 
@@ -76,8 +60,6 @@ private:
     IDirect3DTexture8* m_Down = nullptr;
     IDirect3DTexture8* m_Front = nullptr;
     IDirect3DTexture8* m_Back = nullptr;
-    CSingleEnvelope m_FieldOfView;
-    CSingleEnvelope m_AspectRatio;
 };
 
 } // namespace OrvaneEngine

@@ -1,5 +1,6 @@
 #include "engine/scene/SkyDome.h"
 
+#include "engine/core/CountedSlot.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/MatrixRotationAngles.h"
 #include "engine/scene/RenderContext.h"
@@ -111,28 +112,16 @@ std::vector<SkyDomeVertex> BuildDome(float radius, float longitudeStep, float la
     return vertices;
 }
 
-// Points the slot at the texture, holding a reference on it and dropping the old one.
-void SetTextureSlot(IDirect3DTexture8*& slot, IDirect3DTexture8* texture)
-{
-    if (texture)
-        texture->AddRef();
-    if (slot)
-        slot->Release();
-    slot = texture;
-}
-
 } // namespace
 
-CSkyDome::CSkyDome()
+CSkyDome::CSkyDome() : CSkyLens(DEFAULT_FIELD_OF_VIEW, DEFAULT_ASPECT_RATIO)
 {
-    m_FieldOfView = DEFAULT_FIELD_OF_VIEW;
-    m_AspectRatio = DEFAULT_ASPECT_RATIO;
 }
 
 CSkyDome::~CSkyDome()
 {
     ReleaseBuffer();
-    SetTextureSlot(m_Texture, nullptr);
+    SetCountedSlot(m_Texture, nullptr);
 }
 
 void CSkyDome::ReleaseBuffer()
@@ -174,13 +163,7 @@ bool CSkyDome::Create(float radius, float longitudeStep, float latitudeStep,
 
 void CSkyDome::SetTexture(IDirect3DTexture8* texture)
 {
-    SetTextureSlot(m_Texture, texture);
-}
-
-void CSkyDome::UpdateAnimation(CRenderContext* context)
-{
-    m_FieldOfView.Eval(context->GetTime());
-    m_AspectRatio.Eval(context->GetTime());
+    SetCountedSlot(m_Texture, texture);
 }
 
 // Every consecutive triple of vertices is one triangle: one strip over the whole buffer
@@ -195,7 +178,7 @@ void CSkyDome::Render(CRenderContext*)
     upright._41 = 0.0f;
     upright._42 = kCentreY;
     upright._43 = kCentreZ;
-    CSkyBackdrop backdrop(device, upright, m_FieldOfView, m_AspectRatio, FAR_PLANE);
+    CSkyBackdrop backdrop(device, upright, GetFieldOfView(), GetAspectRatio(), FAR_PLANE);
     device->SetStreamSource(0, m_VertexBuffer, sizeof(SkyDomeVertex));
     device->SetVertexShader(SkyDomeVertex::FVF);
     device->SetTexture(0, m_Texture);

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "engine/anim/Envelope.h"
-#include "engine/anim/SingleEnvelope.h"
-#include "engine/core/Base.h"
+#include "engine/scene/SkyLens.h"
 #include "platform/d3d8/d3d8.h"
 
 namespace OrvaneEngine {
-
-class CRenderContext;
 
 // A textured hemisphere drawn behind the scene, built by Create from a radius and two angle
 // steps. Like the sky box it is drawn with the camera's rotation only, its own lens and
@@ -15,7 +11,7 @@ class CRenderContext;
 //
 // The dome is built about +z (latitude 0 at the pole) and turned a quarter turn about X when
 // drawn, so that its pole points up, with its centre at (0, -400.5, -300.5) from the camera.
-class CSkyDome : public CBase {
+class CSkyDome : public CSkyLens {
 public:
     static constexpr float DEFAULT_FIELD_OF_VIEW = 1.0471976f; // 60 degrees
     static constexpr float DEFAULT_ASPECT_RATIO = 1.33f;
@@ -40,18 +36,6 @@ public:
     IDirect3DTexture8* GetTexture() { return m_Texture; }
     void SetTexture(IDirect3DTexture8* texture);
 
-    // Field of view in radians (vertical, as D3DXMatrixPerspectiveFovLH takes it).
-    float GetFieldOfView() { return m_FieldOfView; }
-    void SetFieldOfView(float fieldOfView) { m_FieldOfView = fieldOfView; }
-    CEnvelope* GetFieldOfViewEnvelope() { return m_FieldOfView.GetEnvelope(); }
-    void SetFieldOfViewEnvelope(CEnvelope* envelope) { m_FieldOfView.SetEnvelope(envelope); }
-    float GetAspectRatio() { return m_AspectRatio; }
-    void SetAspectRatio(float aspectRatio) { m_AspectRatio = aspectRatio; }
-    CEnvelope* GetAspectRatioEnvelope() { return m_AspectRatio.GetEnvelope(); }
-    void SetAspectRatioEnvelope(CEnvelope* envelope) { m_AspectRatio.SetEnvelope(envelope); }
-
-    // Evaluates the field of view and the aspect ratio at the context's time.
-    void UpdateAnimation(CRenderContext* context);
     // Draws the dome whatever the context's pass; nothing without a texture or geometry.
     void Render(CRenderContext* context);
 
@@ -61,8 +45,6 @@ protected:
 private:
     void ReleaseBuffer();
 
-    CSingleEnvelope m_FieldOfView;
-    CSingleEnvelope m_AspectRatio;
     int m_VertexCount = 0;
     IDirect3DVertexBuffer8* m_VertexBuffer = nullptr;
     IDirect3DTexture8* m_Texture = nullptr;

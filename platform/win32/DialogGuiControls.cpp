@@ -104,6 +104,20 @@ void DrawTextBlock(ImDrawList* draw, const std::string& text, ImVec2 min, ImVec2
     }
 }
 
+// One line of a list, drawn as Windows draws it: a selectable row of the list's line height with
+// the item's text, white when it is the selection. True when the row was clicked.
+bool DrawListItem(ImDrawList* draw, const OrvaneWin32::CStringList& items, int i, float line,
+                  ImGuiSelectableFlags flags)
+{
+    bool selected = i == items.Selection();
+    bool clicked = ImGui::Selectable("##item", selected, flags, ImVec2(0, line));
+    ImVec2 min = ImGui::GetItemRectMin();
+    ImVec2 max = ImGui::GetItemRectMax();
+    DrawTextBlock(draw, items.At(i).utf8, ImVec2(min.x + 2, min.y), ImVec2(max.x - 1, max.y), EAlign::Left, false, true,
+                  selected ? Faded(kWhite) : ImGui::GetColorU32(ImGuiCol_Text));
+    return clicked;
+}
+
 // Closes a popup that the drawing still has open although its control's list is closed.
 void ClosePopup(ImGuiID id)
 {
@@ -460,16 +474,10 @@ void CDialogGui::DrawListBox(CListBoxControl& list, View& view, float x, float y
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             ImGui::PushID(i);
-            bool selected = i == items.Selection();
-            if (ImGui::Selectable("##item", selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(0, line)))
+            if (DrawListItem(draw, items, i, line, ImGuiSelectableFlags_AllowDoubleClick))
                 Add(ImGui::IsMouseDoubleClicked(0) ? Action::SelectDouble : Action::Select, list.Handle(), i);
-            ImVec2 min = ImGui::GetItemRectMin();
-            ImVec2 max = ImGui::GetItemRectMax();
-            ImU32 colour = selected ? Faded(kWhite) : ImGui::GetColorU32(ImGuiCol_Text);
-            DrawTextBlock(draw, items.At(i).utf8, ImVec2(min.x + 2, min.y), ImVec2(max.x - 1, max.y), EAlign::Left, false,
-                          true, colour);
-            if (focused && selected)
-                DrawDottedRect(draw, min, max, Faded(kWhite));
+            if (focused && i == items.Selection())
+                DrawDottedRect(draw, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Faded(kWhite));
             ImGui::PopID();
         }
     }
@@ -513,15 +521,10 @@ void CDialogGui::DrawComboList(CComboBoxControl& combo, View& view, float x, flo
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (int i = 0; i < items.Count(); ++i) {
         ImGui::PushID(i);
-        bool selected = i == items.Selection();
-        if (ImGui::Selectable("##item", selected, ImGuiSelectableFlags_DontClosePopups, ImVec2(0, line)))
+        if (DrawListItem(draw, items, i, line, ImGuiSelectableFlags_DontClosePopups))
             Add(Action::Select, combo.Handle(), i);
-        if (selected && ImGui::IsWindowAppearing())
+        if (i == items.Selection() && ImGui::IsWindowAppearing())
             ImGui::SetScrollHereY();
-        ImVec2 min = ImGui::GetItemRectMin();
-        ImVec2 max = ImGui::GetItemRectMax();
-        DrawTextBlock(draw, items.At(i).utf8, ImVec2(min.x + 2, min.y), ImVec2(max.x - 1, max.y), EAlign::Left, false, true,
-                      selected ? Faded(kWhite) : ImGui::GetColorU32(ImGuiCol_Text));
         ImGui::PopID();
     }
     ImGui::EndPopup();
@@ -583,13 +586,8 @@ void CDialogGui::DrawComboBox(CComboBoxControl& combo, View& view, float x, floa
         ImDrawList* listDraw = ImGui::GetWindowDrawList();
         for (int i = 0; i < items.Count(); ++i) {
             ImGui::PushID(i);
-            bool selected = i == items.Selection();
-            if (ImGui::Selectable("##item", selected, 0, ImVec2(0, line)))
+            if (DrawListItem(listDraw, items, i, line, 0))
                 Add(Action::Select, combo.Handle(), i);
-            ImVec2 min = ImGui::GetItemRectMin();
-            ImVec2 max = ImGui::GetItemRectMax();
-            DrawTextBlock(listDraw, items.At(i).utf8, ImVec2(min.x + 2, min.y), ImVec2(max.x - 1, max.y), EAlign::Left, false,
-                          true, selected ? Faded(kWhite) : ImGui::GetColorU32(ImGuiCol_Text));
             ImGui::PopID();
         }
         ImGui::EndListBox();

@@ -1,6 +1,7 @@
 #include "tests/gallery/GalleryScenes.h"
 
 #include "engine/orvcore.h"
+#include "tests/support/SceneMeshes.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,12 +29,7 @@ void Grid(int cells, float size, std::vector<CVertex>& vertices, std::vector<WOR
             v.m_V = 1.0f - float(j) / cells;
             vertices.push_back(v);
         }
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i) {
-            const WORD a = WORD(first + j * (cells + 1) + i), b = WORD(a + 1),
-                       c = WORD(a + cells + 1), d = WORD(c + 1);
-            indices.insert(indices.end(), {c, d, b, c, b, a});
-        }
+    OrvaneTest::AddGridIndices(cells, first, indices);
 }
 
 // A tube of radius 0.5 along +z from 0 to length: rings x segments vertices.
@@ -49,33 +45,13 @@ void Tube(int rings, int segments, float length, std::vector<CVertex>& vertices,
             v.m_Diffuse = (r / 2) % 2 ? 0xFFFFC080u : 0xFF80C0FFu;
             vertices.push_back(v);
         }
-    for (int r = 0; r + 1 < rings; ++r)
-        for (int k = 0; k < segments; ++k) {
-            const int next = (k + 1) % segments;
-            const WORD a = WORD(r * segments + k), b = WORD(r * segments + next),
-                       c = WORD(a + segments), d = WORD(b + segments);
-            indices.insert(indices.end(), {a, c, b, b, c, d});
-        }
+    OrvaneTest::AddTubeIndices(rings, segments, indices);
 }
 
 CMesh* NewMesh(CScene* scene, const std::vector<CVertex>& vertices,
                const std::vector<WORD>& indices, CMaterial* material)
 {
-    auto* mesh = new CMesh();
-    mesh->Create(int(vertices.size()));
-    BYTE* data = nullptr;
-    mesh->GetVertexBuffer()->Lock(0, 0, &data, 0);
-    std::memcpy(data, vertices.data(), vertices.size() * sizeof(CVertex));
-    mesh->GetVertexBuffer()->Unlock();
-    auto* group = new CMaterialGroup();
-    group->Create(int(indices.size()));
-    group->GetIndexBuffer()->Lock(0, 0, &data, 0);
-    std::memcpy(data, indices.data(), indices.size() * sizeof(WORD));
-    group->GetIndexBuffer()->Unlock();
-    group->SetVertexBuffer(mesh->GetVertexBuffer());
-    group->SetMaterial(material);
-    mesh->AddMaterialGroup(group);
-    group->Release();
+    CMesh* mesh = OrvaneTest::NewIndexedMesh(vertices, indices, material);
     if (scene) {
         scene->AddMesh(mesh);
         scene->AddRootNode(mesh);

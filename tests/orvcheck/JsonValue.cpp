@@ -81,67 +81,63 @@ private:
         return Number(value);
     }
 
+    // Steps over c when it is the next character.
+    bool Skip(char c)
+    {
+        if (m_At >= m_Text.size() || m_Text[m_At] != c)
+            return false;
+        ++m_At;
+        return true;
+    }
+
     bool Object(JsonValue& value, int depth)
     {
         value.m_Type = JsonValue::Type::Object;
-        ++m_At;
-        Blanks();
-        if (m_At < m_Text.size() && m_Text[m_At] == '}') {
-            ++m_At;
-            return true;
-        }
-        while (true) {
-            Blanks();
-            std::string key;
-            if (m_At >= m_Text.size() || m_Text[m_At] != '"' || !String(key))
-                return Fail("a member without a name");
-            Blanks();
-            if (m_At >= m_Text.size() || m_Text[m_At] != ':')
-                return Fail("a name without ':'");
-            ++m_At;
-            Blanks();
-            value.m_Keys.push_back(key);
-            value.m_Items.emplace_back();
-            if (!Value(value.m_Items.back(), depth + 1))
-                return false;
-            Blanks();
-            if (m_At < m_Text.size() && m_Text[m_At] == ',') {
-                ++m_At;
-                continue;
-            }
-            if (m_At < m_Text.size() && m_Text[m_At] == '}') {
-                ++m_At;
-                return true;
-            }
-            return Fail("an object not closed");
-        }
+        return Items(value, depth, '}', "an object not closed");
     }
 
     bool Array(JsonValue& value, int depth)
     {
         value.m_Type = JsonValue::Type::Array;
+        return Items(value, depth, ']', "an array not closed");
+    }
+
+    // The items of an array or the members of an object (each a name, ':' and a value), from
+    // the opening bracket to the closing one.
+    bool Items(JsonValue& value, int depth, char close, const char* notClosed)
+    {
         ++m_At;
         Blanks();
-        if (m_At < m_Text.size() && m_Text[m_At] == ']') {
-            ++m_At;
+        if (Skip(close))
             return true;
-        }
         while (true) {
             Blanks();
+            if (value.m_Type == JsonValue::Type::Object && !MemberName(value))
+                return false;
             value.m_Items.emplace_back();
             if (!Value(value.m_Items.back(), depth + 1))
                 return false;
             Blanks();
-            if (m_At < m_Text.size() && m_Text[m_At] == ',') {
-                ++m_At;
+            if (Skip(','))
                 continue;
-            }
-            if (m_At < m_Text.size() && m_Text[m_At] == ']') {
-                ++m_At;
+            if (Skip(close))
                 return true;
-            }
-            return Fail("an array not closed");
+            return Fail(notClosed);
         }
+    }
+
+    // A member's name and the ':' after it; the name is added to the object's keys.
+    bool MemberName(JsonValue& value)
+    {
+        std::string key;
+        if (m_At >= m_Text.size() || m_Text[m_At] != '"' || !String(key))
+            return Fail("a member without a name");
+        Blanks();
+        if (!Skip(':'))
+            return Fail("a name without ':'");
+        Blanks();
+        value.m_Keys.push_back(key);
+        return true;
     }
 
     static void AppendUtf8(std::string& out, unsigned code)
@@ -234,23 +230,17 @@ private:
     bool Number(JsonValue& value)
     {
         const std::size_t start = m_At;
-        if (m_At < m_Text.size() && m_Text[m_At] == '-')
-            ++m_At;
+        Skip('-');
         const auto digits = [&] {
             const std::size_t first = m_At;
             while (m_At < m_Text.size() && m_Text[m_At] >= '0' && m_Text[m_At] <= '9')
                 ++m_At;
             return m_At > first;
         };
-        if (m_At < m_Text.size() && m_Text[m_At] == '0')
-            ++m_At;
-        else if (!digits())
+        if (!Skip('0') && !digits())
             return Fail("not a value");
-        if (m_At < m_Text.size() && m_Text[m_At] == '.') {
-            ++m_At;
-            if (!digits())
-                return Fail("a number without digits after '.'");
-        }
+        if (Skip('.') && !digits())
+            return Fail("a number without digits after '.'");
         if (m_At < m_Text.size() && (m_Text[m_At] == 'e' || m_Text[m_At] == 'E')) {
             ++m_At;
             if (m_At < m_Text.size() && (m_Text[m_At] == '+' || m_Text[m_At] == '-'))

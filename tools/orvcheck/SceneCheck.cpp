@@ -3,12 +3,15 @@
 #include "tools/orvcheck/FileCheck.h"
 #include "tools/orvcheck/Text.h"
 
+#include "engine/import/ImportPath.h"
 #include "kesto/kesto.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace OrvaneCheck {
+
+using OrvaneEngine::CImportPath;
 
 namespace {
 
@@ -128,13 +131,10 @@ void CSceneCheck::CheckObject(int row, const std::string& owner, const std::stri
 
 std::string CSceneCheck::Beside(const std::string& scene, const std::string& path)
 {
-    const auto directoryLength = [](const std::string& name) -> std::size_t {
-        const std::size_t separator = name.find_last_of("/\\");
-        if (separator != std::string::npos)
-            return separator + 1;
-        return name.size() >= 2 && name[1] == ':' ? 2 : 0;
-    };
-    return scene.substr(0, directoryLength(scene)) + path.substr(directoryLength(path));
+    std::string beside(scene.size() + path.size() + 1, '\0');
+    CImportPath::Beside(scene.c_str(), path.c_str(), beside.data(), beside.size());
+    beside.resize(std::strlen(beside.c_str()));
+    return beside;
 }
 
 } // namespace OrvaneCheck

@@ -23,8 +23,8 @@ public:
 private:
     void CheckObject(int row, const std::string& owner, const std::string& scene,
                      const std::string& path);
-    // The object's file name beside the scene file: the scene's drive and directory, the
-    // path's base name.
+    // The object's file name beside the scene file, as the scene importer makes it: the
+    // scene's drive and directory, the path's base name.
     static std::string Beside(const std::string& scene, const std::string& path);
 
     CCheckReport& m_Report;
