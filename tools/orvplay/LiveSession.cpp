@@ -248,6 +248,7 @@ void CLiveSession::Frame()
     }
     if (m_Clock)
         m_Clock->SetFrame(++m_ClockFrame);
+    m_ShownTime = GetTime();
     m_InFrame = true;
     m_Player->RenderFrame();
     m_InFrame = false;
@@ -307,7 +308,7 @@ void CLiveSession::Reload(const std::vector<std::string>& changed)
     AfterBuild();
 
     char status[256];
-    std::snprintf(status, sizeof(status), "reloaded %s in %.0f ms (checked in %.0f ms)%s",
+    std::snprintf(status, sizeof(status), "reloaded %s in %.1f ms (checked in %.1f ms)%s",
                   changed.size() == 1 ? changed.front().c_str() : "the demo",
                   m_LastReloadSeconds * 1000.0, m_Problems.GetSeconds() * 1000.0,
                   outcome.windowKept ? "; the window keeps its size and mode until orvplay "
@@ -388,7 +389,7 @@ void CLiveSession::BuildTimelineView()
 
 void CLiveSession::FillFrameView()
 {
-    m_View.time = GetTime();
+    m_View.time = m_ShownTime;
     m_View.paused = m_Paused;
     m_View.speed = m_Speed;
     m_View.looping = m_Loop;

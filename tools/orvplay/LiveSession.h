@@ -92,7 +92,9 @@ public:
     // From now on the time wraps to start when it reaches end (ignored unless end > start).
     void SetLoop(bool loop, float start, float end);
 
+    // The demo time of the next frame, and the one the last frame showed.
     float GetTime() const;
+    float GetShownTime() const { return m_ShownTime; }
     bool IsPaused() const { return m_Paused; }
     float GetSpeed() const { return m_Speed; }
     bool IsLooping() const { return m_Loop; }
@@ -153,7 +155,7 @@ private:
     bool m_Loop = false;
     float m_LoopStart = 0.0f;
     float m_LoopEnd = 0.0f;
-    float m_LastDelta = 0.0f;
+    float m_ShownTime = 0.0f;
     double m_LastReloadSeconds = 0.0;
 };
 
