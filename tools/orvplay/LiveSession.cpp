@@ -252,7 +252,9 @@ void CLiveSession::Frame()
     m_InFrame = true;
     m_Player->RenderFrame();
     m_InFrame = false;
-    ApplyRequests();
+    const SOverlayRequests requests = m_Requests;
+    m_Requests = SOverlayRequests();
+    Apply(requests);
 }
 
 bool CLiveSession::CheckNow()
@@ -474,10 +476,8 @@ void CLiveSession::BeforePresent()
     m_Overlay.Draw(m_View, delta > 0.0f ? delta : FRAME_STEP, m_Requests);
 }
 
-void CLiveSession::ApplyRequests()
+void CLiveSession::Apply(const SOverlayRequests& requests)
 {
-    SOverlayRequests requests = m_Requests;
-    m_Requests = SOverlayRequests();
     if (requests.togglePause)
         TogglePause();
     if (requests.setSpeed)

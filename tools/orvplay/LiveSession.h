@@ -91,6 +91,8 @@ public:
     void Step(int frames);
     // From now on the time wraps to start when it reaches end (ignored unless end > start).
     void SetLoop(bool loop, float start, float end);
+    // Carries out what the overlay asked for (after each frame).
+    void Apply(const SOverlayRequests& requests);
 
     // The demo time of the next frame, and the one the last frame showed.
     float GetTime() const;
@@ -125,7 +127,6 @@ private:
     void UpdateMusicState();
     void BuildTimelineView();
     void FillFrameView();
-    void ApplyRequests();
     void UpdateWatchList();
     bool HandleKey(WPARAM key);
 
