@@ -164,10 +164,12 @@ void CDemoCheck::CheckMusic(CPlayer& player, const CSetupCheck& setup,
     const int row = setup.RowOf("audiofile");
     m_Report.musicOn = config.audioAdapter != -2;
     const std::string problem = files.CheckPresent(config.audioFile, "music", row);
-    if (m_Report.musicOn && problem.empty() && m_LoadsMusic)
-        LoadMusic(player, row, collector);
-    else if (m_Report.musicOn)
+    if (m_Report.musicOn && problem.empty()) {
+        if (m_LoadsMusic)
+            LoadMusic(player, row, collector);
+    } else if (m_Report.musicOn) {
         m_Report.Error(row, "the music did not load: " + problem);
+    }
 }
 
 void CDemoCheck::LoadMusic(CPlayer& player, int row, CProblemCollector& collector)
