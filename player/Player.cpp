@@ -172,28 +172,36 @@ void CPlayer::ReportMissingRoot(const char* text, DWORD size) const
 
 bool CPlayer::AttachArchive()
 {
-    CArchive* archive = new CArchive();
-    if (!archive->Create(m_Config.archive, m_Config.archivePassword,
-                         static_cast<DWORD>(m_Config.archiveOffset))) {
-        archive->Release();
-        struct stat status {};
-        if (stat(m_Config.archive, &status) != 0)
-            CProblemReport::Say("no archive \"%s\" (the script's archive)", m_Config.archive);
-        else
-            CProblemReport::Say("the archive \"%s\" lists no file at offset %d: not a RAR "
-                                "archive there, or damaged from its start",
-                                m_Config.archive, m_Config.archiveOffset);
+    CArchive* archive = OpenArchive(m_Config);
+    if (!archive)
         return false;
-    }
-    const char* password = m_Config.archivePassword;
-    if ((!password || !password[0]) && archive->HasEncryptedFiles())
-        CProblemReport::Warn("the archive \"%s\" has encrypted members and the script sets no "
-                             "archivepwd: they will not open",
-                             m_Config.archive);
     CFile::SetArchive(archive);
     archive->Release();
     m_ArchiveAttached = true;
     return true;
+}
+
+CArchive* CPlayer::OpenArchive(const CPlayerConfig& config)
+{
+    CArchive* archive = new CArchive();
+    if (!archive->Create(config.archive, config.archivePassword,
+                         static_cast<DWORD>(config.archiveOffset))) {
+        archive->Release();
+        struct stat status {};
+        if (stat(config.archive, &status) != 0)
+            CProblemReport::Say("no archive \"%s\" (the script's archive)", config.archive);
+        else
+            CProblemReport::Say("the archive \"%s\" lists no file at offset %d: not a RAR "
+                                "archive there, or damaged from its start",
+                                config.archive, config.archiveOffset);
+        return nullptr;
+    }
+    const char* password = config.archivePassword;
+    if ((!password || !password[0]) && archive->HasEncryptedFiles())
+        CProblemReport::Warn("the archive \"%s\" has encrypted members and the script sets no "
+                             "archivepwd: they will not open",
+                             config.archive);
+    return archive;
 }
 
 // audioadapter -2 switches the music off. A device that cannot be made or a file that does not

@@ -4,10 +4,13 @@
 #include "player/PlayerConfig.h"
 
 #include <csignal>
+#include <string>
 
 namespace OrvaneEngine {
 
+class CArchive;
 class CDebugFont;
+class CFrameHook;
 class CTimelineObserver;
 
 // The optional hooks of the main plug-in (the one the script names as "maindll").
@@ -50,8 +53,13 @@ public:
     // Script sections, implemented beside the configuration and the timeline loader.
     bool ReadConfig(const char* text, DWORD size);
     bool LoadTimeline(const char* text, DWORD size);
-    // Loads every "*.fx" plug-in of the current directory and registers its prototypes.
+    // Loads every "*.fx" plug-in of the plug-in directory (the current directory unless one
+    // is set) and registers its prototypes.
     void LoadPlugins();
+    // Where LoadPlugins looks; "" (as the player has it) is the current directory. The main
+    // library is still matched by the bare file name.
+    void SetPluginDirectory(const std::string& directory) { m_PluginDirectory = directory; }
+    const std::string& GetPluginDirectory() const { return m_PluginDirectory; }
 
     // Steps of Init that a tool checking a demo runs on their own, without a window or a
     // device. Each tells its problems through CProblemReport.
@@ -65,6 +73,31 @@ public:
     // (a borrowed observer; null, as the player has it, makes them with CreateResource).
     void SetTimelineObserver(CTimelineObserver* observer) { m_TimelineObserver = observer; }
     CTimelineObserver* GetTimelineObserver() const { return m_TimelineObserver; }
+
+    // What Rebuild did besides the timeline.
+    struct SRebuildOutcome {
+        bool musicReopened = false;  // the music is a new, stopped sound (or none)
+        bool windowKept = false;     // the script changed size, depth, full screen, vsync or
+                                     // adapter: the window keeps the old ones until restart
+    };
+    enum ERebuildFlag : unsigned {
+        REBUILD_MUSIC = 1,    // open the music again although its settings are the same
+        REBUILD_ARCHIVE = 2,  // open the archive again although its settings are the same
+    };
+    // A live tool's reload: replaces the demo by the one of a new script over the same window,
+    // device, plug-ins and clock. The setup section is read anew (the archive and the music
+    // are opened again when their settings changed or flags ask for it, the debug font made
+    // again for a new face), the texture cache is emptied so images are read again, the new
+    // resources and layers are built and their effects initialised; only then do the old ones
+    // go. False, with the old demo kept whole, when the script is empty, has no root element
+    // or its archive does not open. The demo time goes on; InitPlayer does not run again.
+    bool Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutcome& outcome);
+
+    // A borrowed hook for a live tool (null: none, as the player has it). See CFrameHook.
+    void SetFrameHook(CFrameHook* hook) { m_FrameHook = hook; }
+    // Sets the demo time (not below 0) for the next frame; the frame-rate sample starts there.
+    // The music is not moved.
+    void SetTime(float seconds);
 
     // Keys: F1/F2 seek by a second, F3 pauses, F4/F5 save screenshots, any other key quits;
     // closing the window quits.
@@ -141,6 +174,11 @@ private:
     void UpdateFrameRate();
     void DrawOverlay();
     void BindPlugin(HMODULE module, const char* fileName);
+    static bool ReadConfigInto(const char* text, DWORD size, CPlayerConfig& config);
+    // The archive of the settings, or null with the reason told.
+    static CArchive* OpenArchive(const CPlayerConfig& config);
+    // The previous frame's delta for the layers: the clock's, or the hook's.
+    float FrameDelta() const;
     void CheckTimeLimit();
 
     int m_Quit = 0;
@@ -167,6 +205,9 @@ private:
     CPlayerConfig m_Config;
     bool m_ArchiveAttached = false;  // uninstalled again at teardown
     CTimelineObserver* m_TimelineObserver = nullptr;
+    std::string m_PluginDirectory;
+    CFrameHook* m_FrameHook = nullptr;
+    float m_HookDelta = 0.0f;
 
     static float m_FramesPerSecond;
     static int m_ScreenshotNumber;

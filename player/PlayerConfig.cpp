@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace OrvaneEngine {
 
@@ -92,9 +93,36 @@ bool CPlayerConfig::Set(const char* key, const char* value)
     return false;
 }
 
+void CPlayerConfig::Swap(CPlayerConfig& other)
+{
+    std::swap(showSetupDialog, other.showSetupDialog);
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(videoAdapter, other.videoAdapter);
+    std::swap(fullscreen, other.fullscreen);
+    std::swap(vsync, other.vsync);
+    std::swap(bitsPerPixel, other.bitsPerPixel);
+    std::swap(videoAutodetect, other.videoAutodetect);
+    std::swap(audioAdapter, other.audioAdapter);
+    std::swap(audioAutodetect, other.audioAutodetect);
+    std::swap(audioFile, other.audioFile);
+    std::swap(title, other.title);
+    std::swap(archive, other.archive);
+    std::swap(archivePassword, other.archivePassword);
+    std::swap(archiveOffset, other.archiveOffset);
+    std::swap(mainLibrary, other.mainLibrary);
+    std::swap(debugFont, other.debugFont);
+    std::swap(maxTime, other.maxTime);
+}
+
+bool CPlayer::ReadConfig(const char* text, DWORD size)
+{
+    return ReadConfigInto(text, size, m_Config);
+}
+
 // Every "property" of every "setupdesc" below the root, in document order: the first
 // attribute's name is the key, its value the setting.
-bool CPlayer::ReadConfig(const char* text, DWORD size)
+bool CPlayer::ReadConfigInto(const char* text, DWORD size, CPlayerConfig& config)
 {
     if (!text || size == 0)
         return false;
@@ -111,7 +139,7 @@ bool CPlayer::ReadConfig(const char* text, DWORD size)
              property; property = CScriptDocument::NextSiblingNamed(property, "property")) {
             const TiXmlAttribute* setting = property->FirstAttribute();
             if (setting)
-                m_Config.Set(setting->Name(), setting->Value());
+                config.Set(setting->Name(), setting->Value());
         }
     }
     return true;

@@ -15,6 +15,8 @@ public:
     // Stores value under key (compared ignoring letter case): numbers read with atoi/atof,
     // texts copied. False, and nothing changed, for an unknown key.
     bool Set(const char* key, const char* value);
+    // Exchanges every setting with other's (the texts change owner with them).
+    void Swap(CPlayerConfig& other);
 
     int showSetupDialog = 0;   // kept only: the player shows no setup dialog
     int width = 640;

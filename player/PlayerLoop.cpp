@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include "player/DebugFont.h"
+#include "player/FrameHook.h"
 #include "player/FrameStats.h"
 #include "player/ProblemReport.h"
 
@@ -70,7 +71,7 @@ void CPlayer::RenderFrame()
         return;
     }
 
-    const float delta = static_cast<float>(m_Timer->GetDelta());
+    const float delta = FrameDelta();
     for (int i = 0; i < m_LayerCount; ++i)
         m_Layers[i]->Render(m_Time, delta);
 
@@ -78,15 +79,25 @@ void CPlayer::RenderFrame()
     Update();
 
     m_Timer->Update();
-    m_Time += static_cast<float>(m_Timer->GetDelta());
+    if (m_FrameHook)
+        m_FrameHook->Advance(m_Time, m_HookDelta, m_Timer->GetDelta());
+    else
+        m_Time += static_cast<float>(m_Timer->GetDelta());
     if (m_Time < 0.0f)
         m_Time = 0.0f;
 
     UpdateFrameRate();
     DrawOverlay();
+    if (m_FrameHook)
+        m_FrameHook->BeforePresent();
 
     if (IDirect3DDevice8* device = GetDirect3DDevice())
         device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+float CPlayer::FrameDelta() const
+{
+    return m_FrameHook ? m_HookDelta : static_cast<float>(m_Timer->GetDelta());
 }
 
 void CPlayer::UpdateFrameRate()
@@ -113,8 +124,11 @@ void CPlayer::DrawOverlay()
                           m_Time, m_FramesPerSecond, m_Timer->GetDelta());
 }
 
-LRESULT CPlayer::MessageHandler(HWND, UINT message, WPARAM wParam, LPARAM)
+LRESULT CPlayer::MessageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (m_FrameHook && m_FrameHook->OnMessage(window, message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_SETCURSOR:
         SetCursor(nullptr);
@@ -158,6 +172,13 @@ void CPlayer::Seek(float seconds)
         m_Time = 0.0f;
     if (m_Music)
         m_Music->SetPosition(m_Time * 1000.0f);
+    m_FpsFrames = 0;
+    m_FpsTime = m_Time;
+}
+
+void CPlayer::SetTime(float seconds)
+{
+    m_Time = seconds < 0.0f ? 0.0f : seconds;
     m_FpsFrames = 0;
     m_FpsTime = m_Time;
 }

@@ -16,12 +16,15 @@ typedef CResourceManager* (*CreateManagerFunction)(CEffectPlayer* player, int in
 
 void CPlayer::LoadPlugins()
 {
+    std::string prefix = m_PluginDirectory;
+    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\')
+        prefix += '/';
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA("*.fx", &found);
+    HANDLE search = FindFirstFileA((prefix + "*.fx").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        HMODULE module = LoadLibraryA(found.cFileName);
+        HMODULE module = LoadLibraryA((prefix + found.cFileName).c_str());
         if (module)
             BindPlugin(module, found.cFileName);
     } while (FindNextFileA(search, &found));

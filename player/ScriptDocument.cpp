@@ -70,6 +70,11 @@ void CScriptDocument::ReportError() const
         CProblemReport::AtLine(0, "%s (position unknown)", m_Document.ErrorDesc());
 }
 
+const char* CScriptDocument::GetErrorText() const
+{
+    return m_Document.Error() ? m_Document.ErrorDesc() : nullptr;
+}
+
 const TiXmlElement* CScriptDocument::GetFirstElement() const
 {
     return m_Document.FirstChildElement();

@@ -24,6 +24,11 @@ public:
     // Writes TinyXML's error text with its row and column to standard error as a problem of
     // the script (CProblemReport); nothing when the script parsed cleanly.
     void ReportError() const;
+    // TinyXML's error text, null when the script parsed cleanly; its row and column count
+    // from 1, 0 where TinyXML knows no position.
+    const char* GetErrorText() const;
+    int GetErrorRow() const { return m_Document.ErrorRow(); }
+    int GetErrorColumn() const { return m_Document.ErrorCol(); }
 
     // Child elements whose names equal name ignoring letter case, in document order.
     static const TiXmlElement* FirstChildNamed(const TiXmlElement* parent, const char* name);

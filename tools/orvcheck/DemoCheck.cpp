@@ -110,8 +110,9 @@ void CDemoCheck::CheckDemo(const std::string& text)
     CScriptStructureCheck::Check(document.GetRoot(), m_Report);
     CSetupCheck setup(document.GetRoot(), m_Report);
 
+    player->SetPluginDirectory(m_PluginDirectory);
     player->LoadPlugins();
-    CPluginCheck(m_Report).Check(*player, setup);
+    CPluginCheck(m_Report, m_PluginDirectory).Check(*player, setup);
 
     const bool filesReadable = AttachArchive(*player, setup, collector);
     CFileCheck files(m_Report, config.archive ? config.archive : "");
@@ -163,10 +164,12 @@ void CDemoCheck::CheckMusic(CPlayer& player, const CSetupCheck& setup,
     const int row = setup.RowOf("audiofile");
     m_Report.musicOn = config.audioAdapter != -2;
     const std::string problem = files.CheckPresent(config.audioFile, "music", row);
-    if (m_Report.musicOn && problem.empty())
-        LoadMusic(player, row, collector);
-    else if (m_Report.musicOn)
+    if (m_Report.musicOn && problem.empty()) {
+        if (m_LoadsMusic)
+            LoadMusic(player, row, collector);
+    } else if (m_Report.musicOn) {
         m_Report.Error(row, "the music did not load: " + problem);
+    }
 }
 
 void CDemoCheck::LoadMusic(CPlayer& player, int row, CProblemCollector& collector)

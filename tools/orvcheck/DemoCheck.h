@@ -22,6 +22,13 @@ class CDemoCheck {
 public:
     explicit CDemoCheck(const std::string& directory);
 
+    // The plug-ins from that directory instead of the demo directory (a live player's own).
+    void SetPluginDirectory(const std::string& directory) { m_PluginDirectory = directory; }
+    // false: the music is looked for but not loaded through the sound library, for a process
+    // whose sound library plays already (loading it switches the library to its offline
+    // output and opens a second sound device).
+    void SetLoadsMusic(bool loads) { m_LoadsMusic = loads; }
+
     // Makes the demo directory current (for the rest of the process) and checks the demo.
     // The report's exit code says how it went.
     const CCheckReport& Run();
@@ -42,6 +49,8 @@ private:
     void TellWhatIsUsed(const OrvaneEngine::CPlayer& player, std::size_t first, std::size_t end);
 
     std::string m_Directory;
+    std::string m_PluginDirectory;
+    bool m_LoadsMusic = true;
     CCheckReport m_Report;
 };
 

@@ -35,14 +35,19 @@ std::set<std::string> LoadedModules(const CPlayer& player)
 
 } // namespace
 
-CPluginCheck::CPluginCheck(CCheckReport& report) : m_Report(report) {}
+CPluginCheck::CPluginCheck(CCheckReport& report, const std::string& directory)
+    : m_Report(report), m_Prefix(directory)
+{
+    if (!m_Prefix.empty() && m_Prefix.back() != '/')
+        m_Prefix += '/';
+}
 
 void CPluginCheck::Check(CPlayer& player, const CSetupCheck& setup)
 {
     const std::set<std::string> loaded = LoadedModules(player);
     int found = 0;
     WIN32_FIND_DATAA match;
-    HANDLE search = FindFirstFileA("*.fx", &match);
+    HANDLE search = FindFirstFileA((m_Prefix + "*.fx").c_str(), &match);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             ++found;
@@ -68,11 +73,12 @@ void CPluginCheck::CheckFile(const std::string& name, bool loaded)
 {
     SUsedFile& file = m_Report.UseFile(name, "plug-in", 0);
     struct stat status {};
-    file.size = stat(name.c_str(), &status) == 0 ? status.st_size : -1;
+    const std::string path = m_Prefix + name;
+    file.size = stat(path.c_str(), &status) == 0 ? status.st_size : -1;
     file.loads = loaded;
     if (loaded)
         return;
-    HMODULE module = LoadLibraryA(name.c_str());
+    HMODULE module = LoadLibraryA(path.c_str());
     if (!module) {
         const char* error = OrvGetModuleError();
         m_Report.WarningIn(name, "the plug-in does not load (" +

@@ -2,6 +2,8 @@
 
 #include "tools/orvcheck/CheckReport.h"
 
+#include <string>
+
 namespace OrvaneEngine {
 class CPlayer;
 }
@@ -15,7 +17,8 @@ class CSetupCheck;
 // resource-method names that two plug-ins register.
 class CPluginCheck {
 public:
-    explicit CPluginCheck(CCheckReport& report);
+    // directory: where the plug-ins are, "" for the demo directory (the current one).
+    explicit CPluginCheck(CCheckReport& report, const std::string& directory = "");
 
     void Check(OrvaneEngine::CPlayer& player, const CSetupCheck& setup);
 
@@ -24,6 +27,7 @@ private:
     void CheckNames(OrvaneEngine::CPlayer& player);
 
     CCheckReport& m_Report;
+    std::string m_Prefix;  // the directory with a closing '/', or ""
 };
 
 } // namespace OrvaneCheck
