@@ -19,8 +19,10 @@ const ImU32 kEffectBars[] = {IM_COL32(84, 146, 222, 255), IM_COL32(96, 184, 116,
                              IM_COL32(222, 158, 64, 255), IM_COL32(184, 112, 204, 255)};
 const ImU32 kBarText = IM_COL32(16, 18, 24, 255);
 const ImU32 kTick = IM_COL32(200, 204, 214, 150);
-const ImU32 kLoopShade = IM_COL32(255, 224, 96, 46);
-const ImU32 kLoopShadeOff = IM_COL32(255, 224, 96, 20);
+const ImU32 kLoopShade = IM_COL32(255, 224, 96, 64);
+const ImU32 kLoopShadeOff = IM_COL32(255, 224, 96, 26);
+const ImU32 kLoopRuler = IM_COL32(255, 224, 96, 110);
+const ImU32 kLoopRulerOff = IM_COL32(255, 224, 96, 44);
 const ImU32 kLoopEdge = IM_COL32(255, 224, 96, 210);
 const ImU32 kPlayHead = IM_COL32(255, 72, 48, 255);
 
@@ -124,9 +126,10 @@ void COverlayTimeline::Draw(const SOverlayView& view, float width, SOverlayReque
     HandleMouse(requests);
 
     ImDrawList& list = *ImGui::GetWindowDrawList();
+    DrawLoop(list, view, false);
     DrawRuler(list, m_Top, m_RowsTop);
     DrawRows(list, view, origin.x);
-    DrawLoop(list, view);
+    DrawLoop(list, view, true);
     const float head = PixelX(std::clamp(view.time, 0.0f, m_Duration));
     list.AddRectFilled(ImVec2(head - 1.0f, m_Top), ImVec2(head + 1.0f, m_Bottom), kPlayHead);
     if (m_Hovered && !ImGui::IsItemActive())
@@ -237,12 +240,15 @@ void COverlayTimeline::DrawLayer(ImDrawList& list, const SOverlayLayer& layer, f
     }
 }
 
-void COverlayTimeline::DrawLoop(ImDrawList& list, const SOverlayView& view) const
+// Under the bars the range is shaded, strongest on the ruler; over them only its edges.
+void COverlayTimeline::DrawLoop(ImDrawList& list, const SOverlayView& view, bool edges) const
 {
     float start = view.loopStart;
     float end = view.loopEnd;
     ImU32 shade = view.looping ? kLoopShade : kLoopShadeOff;
+    ImU32 ruler = view.looping ? kLoopRuler : kLoopRulerOff;
     if (m_LoopDrag) {
+        ruler = kLoopRuler;
         start = std::min(m_LoopAnchor, m_LoopHead);
         end = std::max(m_LoopAnchor, m_LoopHead);
         shade = kLoopShade;
@@ -251,7 +257,11 @@ void COverlayTimeline::DrawLoop(ImDrawList& list, const SOverlayView& view) cons
         return;
     const float left = PixelX(std::clamp(start, 0.0f, m_Duration));
     const float right = PixelX(std::clamp(end, 0.0f, m_Duration));
-    list.AddRectFilled(ImVec2(left, m_Top), ImVec2(right, m_Bottom), shade);
+    if (!edges) {
+        list.AddRectFilled(ImVec2(left, m_Top), ImVec2(right, m_RowsTop), ruler);
+        list.AddRectFilled(ImVec2(left, m_RowsTop), ImVec2(right, m_Bottom), shade);
+        return;
+    }
     if (view.looping || m_LoopDrag) {
         list.AddRectFilled(ImVec2(left, m_Top), ImVec2(left + 1.0f, m_Bottom), kLoopEdge);
         list.AddRectFilled(ImVec2(right - 1.0f, m_Top), ImVec2(right, m_Bottom), kLoopEdge);

@@ -31,7 +31,7 @@ private:
     void DrawRuler(ImDrawList& list, float top, float bottom) const;
     void DrawRows(ImDrawList& list, const SOverlayView& view, float labelLeft) const;
     void DrawLayer(ImDrawList& list, const SOverlayLayer& layer, float top, float bottom) const;
-    void DrawLoop(ImDrawList& list, const SOverlayView& view) const;
+    void DrawLoop(ImDrawList& list, const SOverlayView& view, bool edges) const;
     void DrawHover(const SOverlayView& view) const;
 
     float m_Duration = 1.0f;
