@@ -24,23 +24,28 @@ bool IsFunctionKey(WPARAM key)
     return key >= VK_F1 && key <= VK_F24;
 }
 
-// The file of the font family fontconfig picks for name, or empty.
+// The file of the font family fontconfig picks for name, or empty. A configuration of its
+// own, released afterwards, leaves fontconfig's shared one (the D3DX fonts') alone.
 std::string FontFile(const char* name)
 {
     std::string file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (!pattern)
-        return file;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
+    if (config && pattern) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
     }
-    FcPatternDestroy(pattern);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    if (config)
+        FcConfigDestroy(config);
     // Only a TrueType face: ImGui's rasteriser reads nothing else.
     const bool trueType = file.size() > 4 && (file.ends_with(".ttf") || file.ends_with(".TTF"));
     return trueType ? file : std::string();
