@@ -75,19 +75,20 @@ void LwoPreparePolygons(KESTO_LAYER* layer)
     for (int i = 0; i < layer->polygonCount; ++i) {
         KESTO_POLYGON& polygon = layer->polygons[i];
         const KESTO_POLYVERT* corners = polygon.vertices;
+        const int count = polygon.vertexCount;
         bool inside = true;
-        for (int c = 0; c < polygon.vertexCount; ++c)
-            inside = inside && corners[c].point >= 0 && corners[c].point < pointCount;
+        for (int c = 0; c < count; ++c)
+            inside &= unsigned(corners[c].point) < unsigned(pointCount);
         if (!inside) {
             polygon.vertexCount = 0;
             continue;
         }
-        for (int c = 0; c < polygon.vertexCount; ++c)
+        for (int c = 0; c < count; ++c)
             ++points[corners[c].point].polygonCount;
-        if (polygon.vertexCount > 2) {
+        if (count > 2) {
             const KESTO_VECTOR& p0 = points[corners[0].point].position;
             const KESTO_VECTOR& p1 = points[corners[1].point].position;
-            const KESTO_VECTOR& pn = points[corners[polygon.vertexCount - 1].point].position;
+            const KESTO_VECTOR& pn = points[corners[count - 1].point].position;
             polygon.normal = Cross(Sub(p1, p0), Sub(pn, p0));
             Normalize(polygon.normal);
         }
@@ -108,9 +109,10 @@ void LwoPreparePolygons(KESTO_LAYER* layer)
     if (!block)
         return; // nothing to list, or the heap is exhausted: every list stays null
     for (int i = 0; i < layer->polygonCount; ++i) {
-        const KESTO_POLYGON& polygon = layer->polygons[i];
-        for (int c = 0; c < polygon.vertexCount; ++c) {
-            KESTO_POINT& point = points[polygon.vertices[c].point];
+        const KESTO_POLYVERT* corners = layer->polygons[i].vertices;
+        const int count = layer->polygons[i].vertexCount;
+        for (int c = 0; c < count; ++c) {
+            KESTO_POINT& point = points[corners[c].point];
             point.polygons[point.polygonCount++] = i;
         }
     }
@@ -146,8 +148,10 @@ void LwoComputeVertexNormals(KESTO_LAYER* layer)
             // Every corner takes the face normal, normalised once more as a sum of one.
             KESTO_VECTOR normal = polygon.normal;
             Normalize(normal);
-            for (int c = 0; c < polygon.vertexCount; ++c)
-                polygon.vertices[c].normal = normal;
+            KESTO_POLYVERT* corners = polygon.vertices;
+            const int count = polygon.vertexCount;
+            for (int c = 0; c < count; ++c)
+                corners[c].normal = normal;
             continue;
         }
         for (int c = 0; c < polygon.vertexCount; ++c) {

@@ -73,6 +73,12 @@ public:
     // the surface's own colour (base).
     void ColorAndWeight(int p, const KESTO_SURFACE* surface, const float base[4], KESTO_XVERTEX& vertex)
     {
+        if (m_Layer->points[p].vmapCount == 0) { // nothing to look up
+            vertex.weight = 0;
+            for (int i = 0; i < 4; ++i)
+                vertex.color[i] = base[i];
+            return;
+        }
         Point& point = m_Points[std::size_t(p)];
         if (!point.surfaceKnown || point.surface != surface) {
             KESTO_XVERTEX values;
@@ -164,11 +170,12 @@ KESTO_XTRIANGLE* FillFan(const KESTO_POLYGON& polygon, const KESTO_TEXTURE* text
     // The bytes after the last field are cleared too, so that whole records compare equal.
     constexpr std::size_t used = offsetof(KESTO_XTRIANGLE, normal) + sizeof(KESTO_VECTOR);
     for (int t = 0; t + 2 < polygon.vertexCount; ++t, ++triangle) {
-        const int corner[3] = {0, t + 1, t + 2};
-        for (int k = 0; k < 3; ++k) {
-            triangle->vertex[k] = corners[corner[k]];
-            triangle->point[k] = polygon.vertices[corner[k]].point;
-        }
+        // Corners t + 1 and t + 2 lie side by side, in the staging as in the record.
+        triangle->vertex[0] = corners[0];
+        std::memcpy(&triangle->vertex[1], &corners[t + 1], 2 * sizeof(KESTO_XVERTEX));
+        triangle->point[0] = polygon.vertices[0].point;
+        triangle->point[1] = polygon.vertices[t + 1].point;
+        triangle->point[2] = polygon.vertices[t + 2].point;
         triangle->surface = polygon.surface;
         triangle->normal = polygon.normal;
         if (used < sizeof(KESTO_XTRIANGLE))
