@@ -5,6 +5,8 @@
 #include "kesto/UVProjection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <malloc.h>
 #include <cstddef>
 #include <cstring>
 #include <strings.h>
@@ -229,6 +231,30 @@ KESTO_XMORPH* BuildMorph(const KESTO_LAYER* layer, const KESTO_VMAP* map, const 
     return morph;
 }
 
+// The storage of the last released triangle list, kept for the next build: a program building and
+// releasing lists one after the other (an importer, layer by layer) would otherwise have the C
+// library give the pages back to the system at each release (a list of some hundred triangles
+// already passes its trim threshold) and fault them in again at the next build. Lists above
+// KEPT_LIMIT bytes are freed as usual.
+constexpr std::size_t KEPT_LIMIT = 1 << 20;
+std::atomic<void*> g_KeptStorage{nullptr};
+
+void* TakeListStorage(std::size_t bytes)
+{
+    void* kept = g_KeptStorage.exchange(nullptr);
+    if (kept && malloc_usable_size(kept) >= bytes)
+        return kept;
+    std::free(kept);
+    return std::malloc(bytes);
+}
+
+void KeepListStorage(void* storage)
+{
+    if (storage && malloc_usable_size(storage) <= KEPT_LIMIT)
+        storage = g_KeptStorage.exchange(storage);
+    std::free(storage);
+}
+
 void FreeMorph(KESTO_XMORPH* morph)
 {
     std::free(morph->name);
@@ -256,7 +282,7 @@ extern "C" KESTO_API KESTO_XMESH* KESTO_XMeshBuild(KESTO_LWO* object, KESTO_LAYE
 
     KESTO_XMESH* mesh = KestoNew<KESTO_XMESH>();
     // Every byte of every record is written below.
-    auto* triangles = static_cast<KESTO_XTRIANGLE*>(std::malloc(sizeof(KESTO_XTRIANGLE) * std::size_t(triangleCount)));
+    auto* triangles = static_cast<KESTO_XTRIANGLE*>(TakeListStorage(sizeof(KESTO_XTRIANGLE) * std::size_t(triangleCount)));
     if (!mesh || !triangles) {
         std::free(mesh);
         std::free(triangles);
@@ -295,7 +321,7 @@ extern "C" KESTO_API void KESTO_XMeshRelease(KESTO_XMESH* mesh)
 {
     if (!mesh)
         return;
-    std::free(mesh->triangles);
+    KeepListStorage(mesh->triangles);
     KestoFreeList(mesh->morphs, FreeMorph);
     std::free(mesh);
 }
