@@ -19,6 +19,7 @@ public:
     std::uint32_t Remaining() const { return m_Size - m_Position; }
     bool AtEnd() const { return m_Position >= m_Size; }
     const unsigned char* Here() const { return m_Data + m_Position; }
+    const unsigned char* At(std::uint32_t position) const { return m_Data + position; }
 
     // Absolute seek, clamped to the size.
     void Seek(std::uint64_t position) { m_Position = position < m_Size ? std::uint32_t(position) : m_Size; }
@@ -82,6 +83,30 @@ public:
         if (length % 2 == 0)
             Skip(1);
         return kept;
+    }
+
+    // Unchecked reads at p, for loops that have made sure beforehand that every byte they read
+    // lies before the end (a VX takes at most 4 bytes). They give what the checked reads give.
+    static std::uint32_t RawU2(const unsigned char* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
+    static std::uint32_t RawU4(const unsigned char* p) { return RawU2(p) << 16 | RawU2(p + 2); }
+    static float RawF4(const unsigned char* p)
+    {
+        std::uint32_t bits = RawU4(p);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    // Advances p past the index.
+    static std::int32_t RawVX(const unsigned char*& p)
+    {
+        if (p[0] == 0xFF) {
+            std::int32_t value = std::int32_t(RawU4(p) & 0xFFFFFF);
+            p += 4;
+            return value;
+        }
+        std::int32_t value = std::int32_t(RawU2(p));
+        p += 2;
+        return value;
     }
 
 private:

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 KESTO_VECTOR Sub(const KESTO_VECTOR& a, const KESTO_VECTOR& b)
@@ -23,31 +27,26 @@ float Dot(const KESTO_VECTOR& a, const KESTO_VECTOR& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// The three divisions go into one packed division where SSE is there: each lane is the same
+// correctly rounded quotient as the scalar one.
 void Normalize(KESTO_VECTOR& v)
 {
     float length = std::sqrt(Dot(v, v));
     if (length > 0) {
+#ifdef __SSE2__
+        __m128 q = _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f), _mm_set1_ps(length));
+        float lanes[4];
+        _mm_storeu_ps(lanes, q);
+        v = {lanes[0], lanes[1], lanes[2]};
+#else
         v.x /= length;
         v.y /= length;
         v.z /= length;
+#endif
     }
 }
 
 } // namespace
-
-void LwoDropBrokenPolygons(KESTO_LAYER* layer)
-{
-    for (int i = 0; i < layer->polygonCount; ++i) {
-        KESTO_POLYGON& polygon = layer->polygons[i];
-        for (int c = 0; c < polygon.vertexCount; ++c) {
-            int point = polygon.vertices[c].point;
-            if (point < 0 || point >= layer->pointCount) {
-                polygon.vertexCount = 0;
-                break;
-            }
-        }
-    }
-}
 
 void LwoComputeBoundingBox(KESTO_LAYER* layer)
 {
@@ -67,46 +66,54 @@ void LwoComputeBoundingBox(KESTO_LAYER* layer)
     }
 }
 
-void LwoComputeFaceNormals(KESTO_LAYER* layer)
+// One pass over the polygons drops the broken ones, works out the face normals and counts the
+// corners of each point; then each point's list is filled in polygon order (so it is ascending).
+void LwoPreparePolygons(KESTO_LAYER* layer)
 {
+    KESTO_POINT* points = layer->points;
+    const int pointCount = layer->pointCount;
     for (int i = 0; i < layer->polygonCount; ++i) {
         KESTO_POLYGON& polygon = layer->polygons[i];
-        if (polygon.vertexCount <= 2)
+        const KESTO_POLYVERT* corners = polygon.vertices;
+        const int count = polygon.vertexCount;
+        bool inside = true;
+        for (int c = 0; c < count; ++c)
+            inside &= unsigned(corners[c].point) < unsigned(pointCount);
+        if (!inside) {
+            polygon.vertexCount = 0;
             continue;
-        const KESTO_VECTOR& p0 = layer->points[polygon.vertices[0].point].position;
-        const KESTO_VECTOR& p1 = layer->points[polygon.vertices[1].point].position;
-        const KESTO_VECTOR& pn = layer->points[polygon.vertices[polygon.vertexCount - 1].point].position;
-        polygon.normal = Cross(Sub(p1, p0), Sub(pn, p0));
-        Normalize(polygon.normal);
-    }
-}
-
-// Counts first, then fills each point's list in polygon order (so the lists are ascending).
-void LwoBuildPointPolygonLists(KESTO_LAYER* layer)
-{
-    for (int i = 0; i < layer->polygonCount; ++i) {
-        const KESTO_POLYGON& polygon = layer->polygons[i];
-        for (int c = 0; c < polygon.vertexCount; ++c)
-            ++layer->points[polygon.vertices[c].point].polygonCount;
+        }
+        for (int c = 0; c < count; ++c)
+            ++points[corners[c].point].polygonCount;
+        if (count > 2) {
+            const KESTO_VECTOR& p0 = points[corners[0].point].position;
+            const KESTO_VECTOR& p1 = points[corners[1].point].position;
+            const KESTO_VECTOR& pn = points[corners[count - 1].point].position;
+            polygon.normal = Cross(Sub(p1, p0), Sub(pn, p0));
+            Normalize(polygon.normal);
+        }
     }
     // One block holds every list, in point order (KESTO_LwoRelease frees it through the first).
     std::size_t total = 0;
-    for (int p = 0; p < layer->pointCount; ++p)
-        total += std::size_t(layer->points[p].polygonCount);
-    int* pool = KestoNewArray<int>(total);
-    for (int p = 0; p < layer->pointCount; ++p) {
-        KESTO_POINT& point = layer->points[p];
+    for (int p = 0; p < pointCount; ++p)
+        total += std::size_t(points[p].polygonCount);
+    int* const block = KestoNewArray<int>(total);
+    int* pool = block;
+    for (int p = 0; p < pointCount; ++p) {
+        KESTO_POINT& point = points[p];
         point.polygons = pool && point.polygonCount > 0 ? pool : nullptr;
         if (pool)
             pool += point.polygonCount;
         point.polygonCount = 0;
     }
+    if (!block)
+        return; // nothing to list, or the heap is exhausted: every list stays null
     for (int i = 0; i < layer->polygonCount; ++i) {
-        const KESTO_POLYGON& polygon = layer->polygons[i];
-        for (int c = 0; c < polygon.vertexCount; ++c) {
-            KESTO_POINT& point = layer->points[polygon.vertices[c].point];
-            if (point.polygons)
-                point.polygons[point.polygonCount++] = i;
+        const KESTO_POLYVERT* corners = layer->polygons[i].vertices;
+        const int count = layer->polygons[i].vertexCount;
+        for (int c = 0; c < count; ++c) {
+            KESTO_POINT& point = points[corners[c].point];
+            point.polygons[point.polygonCount++] = i;
         }
     }
 }
@@ -137,21 +144,29 @@ void LwoComputeVertexNormals(KESTO_LAYER* layer)
             limitAngle = angle;
             limit = SmoothingLimit(angle);
         }
+        if (!(angle > 0)) {
+            // Every corner takes the face normal, normalised once more as a sum of one.
+            KESTO_VECTOR normal = polygon.normal;
+            Normalize(normal);
+            KESTO_POLYVERT* corners = polygon.vertices;
+            const int count = polygon.vertexCount;
+            for (int c = 0; c < count; ++c)
+                corners[c].normal = normal;
+            continue;
+        }
         for (int c = 0; c < polygon.vertexCount; ++c) {
             KESTO_POLYVERT& corner = polygon.vertices[c];
             KESTO_VECTOR sum = polygon.normal;
-            if (angle > 0) {
-                const KESTO_POINT& point = layer->points[corner.point];
-                for (int k = 0; k < point.polygonCount; ++k) {
-                    int b = point.polygons[k];
-                    const KESTO_POLYGON& other = layer->polygons[b];
-                    if (b == i || other.smoothingGroup != polygon.smoothingGroup)
-                        continue;
-                    if (limit.Within(polygon.normal, other.normal)) {
-                        sum.x += other.normal.x;
-                        sum.y += other.normal.y;
-                        sum.z += other.normal.z;
-                    }
+            const KESTO_POINT& point = layer->points[corner.point];
+            for (int k = 0; k < point.polygonCount; ++k) {
+                int b = point.polygons[k];
+                const KESTO_POLYGON& other = layer->polygons[b];
+                if (b == i || other.smoothingGroup != polygon.smoothingGroup)
+                    continue;
+                if (limit.Within(polygon.normal, other.normal)) {
+                    sum.x += other.normal.x;
+                    sum.y += other.normal.y;
+                    sum.z += other.normal.z;
                 }
             }
             Normalize(sum);

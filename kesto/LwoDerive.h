@@ -5,12 +5,11 @@
 
 #include "kesto/kesto.h"
 
-// A polygon with a corner outside the layer's points keeps its place (tags and maps index
-// polygons) but loses its corners: vertexCount becomes 0.
-void LwoDropBrokenPolygons(KESTO_LAYER* layer);
 void LwoComputeBoundingBox(KESTO_LAYER* layer);
-void LwoComputeFaceNormals(KESTO_LAYER* layer);
-void LwoBuildPointPolygonLists(KESTO_LAYER* layer);
+// A polygon with a corner outside the layer's points keeps its place (tags and maps index
+// polygons) but loses its corners: vertexCount becomes 0. The others get their face normal, and
+// every point the list of polygons using it.
+void LwoPreparePolygons(KESTO_LAYER* layer);
 void LwoComputeVertexNormals(KESTO_LAYER* layer);
 void LwoBuildPointMapReferences(KESTO_LAYER* layer);
 void LwoBuildCornerMapReferences(KESTO_LAYER* layer);

@@ -87,10 +87,8 @@ void LwoReader::Read()
 
     for (LayerState& state : m_Layers) {
         KESTO_LAYER* layer = state.layer;
-        LwoDropBrokenPolygons(layer);
         LwoComputeBoundingBox(layer);
-        LwoComputeFaceNormals(layer);
-        LwoBuildPointPolygonLists(layer);
+        LwoPreparePolygons(layer);
     }
     ResolveSurfaces();
     for (LayerState& state : m_Layers) {
@@ -151,62 +149,97 @@ void LwoReader::ReadPoints(uint32_t end)
     if (!Reserve(layer->points, state.pointCapacity, std::size_t(layer->pointCount) + count))
         return;
     KESTO_POINT* added = layer->points + layer->pointCount;
+    // The count only takes whole points before the end: the reads need no further check.
+    const unsigned char* bytes = m_Reader.Here();
     std::memset(added, 0, sizeof(KESTO_POINT) * std::size_t(count));
-    KestoReader reader = m_Reader;  // kept in registers while the points are written
-    for (int i = 0; i < count; ++i) {
-        added[i].position.x = reader.F4();
-        added[i].position.y = reader.F4();
-        added[i].position.z = reader.F4();
-    }
-    m_Reader = reader;
+    for (int i = 0; i < count; ++i, bytes += 12)
+        added[i].position = {KestoReader::RawF4(bytes), KestoReader::RawF4(bytes + 4), KestoReader::RawF4(bytes + 8)};
+    m_Reader.Skip(12ull * uint32_t(count));
     layer->pointCount += count;
 }
 
+namespace {
+
+// Whether the polygon at position can be read without checks: its count word and the most its
+// corners can take (four bytes each) lie before end.
+bool WholePolygonAt(const KestoReader& reader, uint32_t position, uint32_t end)
+{
+    if (end - position < 2)
+        return false;
+    uint32_t count = KestoReader::RawU2(reader.At(position)) & MAX_CORNERS;
+    return end - position >= 2 + 4 * count;
+}
+
+} // namespace
+
 // Counts polygons and corners first; a polygon whose corners run past the chunk end is cut off
-// together with everything after it, so the counts never exceed what the bytes hold.
+// together with everything after it, so the counts never exceed what the bytes hold. Polygons
+// well before the end are read without checks, the last few through the bounded reads.
 void LwoReader::ReadPolygons(uint32_t end)
 {
     LayerState& state = m_Layers.back();
     KESTO_LAYER* layer = state.layer;
     uint32_t type = m_Reader.ID4();
-    // Both passes read through a local copy of the reader, which stays in registers while the
-    // records are written.
     KestoReader reader = m_Reader;
-    uint32_t first = reader.Position();
+    const uint32_t first = reader.Position();
 
     int polygons = 0, corners = 0;
-    while (reader.Position() < end) {
-        int count = int(reader.U2() & MAX_CORNERS);
-        bool complete = true;
-        for (int i = 0; i < count && complete; ++i) {
-            complete = end >= reader.Position() + 2;
-            reader.VX();
+    uint32_t position = first;
+    while (position < end) {
+        int count;
+        if (WholePolygonAt(reader, position, end)) {
+            const unsigned char* bytes = reader.At(position);
+            count = int(KestoReader::RawU2(bytes) & MAX_CORNERS);
+            bytes += 2;
+            for (int i = 0; i < count; ++i)
+                bytes += bytes[0] == 0xFF ? 4 : 2;
+            position = uint32_t(bytes - reader.At(0));
+        } else {
+            reader.Seek(position);
+            count = int(reader.U2() & MAX_CORNERS);
+            bool complete = true;
+            for (int i = 0; i < count && complete; ++i) {
+                complete = end >= reader.Position() + 2;
+                reader.VX();
+            }
+            if (!complete || reader.Position() > end)
+                break;
+            position = reader.Position();
         }
-        if (!complete || reader.Position() > end)
-            break;
         ++polygons;
         corners += count;
     }
-    m_Reader = reader;
     if (polygons == 0 || corners == 0)
         return;
     if (!GrowPolygons(state, polygons, corners))
         return;
 
-    reader.Seek(first);
     KESTO_POLYVERT* corner = layer->polyVerts + layer->polyVertBase;
     const int pointBase = layer->pointBase;
+    position = first;
     for (int p = 0; p < polygons; ++p) {
         KESTO_POLYGON& polygon = layer->polygons[layer->polygonBase + p];
-        uint32_t word = reader.U2();
-        polygon.flags = int(word & 0xFC00);
-        polygon.vertexCount = int(word & MAX_CORNERS);
         polygon.type = type;
         polygon.vertices = corner;
-        for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
-            corner->point = reader.VX() + pointBase;
+        if (WholePolygonAt(reader, position, end)) {
+            const unsigned char* bytes = reader.At(position);
+            uint32_t word = KestoReader::RawU2(bytes);
+            bytes += 2;
+            polygon.flags = int(word & 0xFC00);
+            polygon.vertexCount = int(word & MAX_CORNERS);
+            for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
+                corner->point = KestoReader::RawVX(bytes) + pointBase;
+            position = uint32_t(bytes - reader.At(0));
+        } else {
+            reader.Seek(position);
+            uint32_t word = reader.U2();
+            polygon.flags = int(word & 0xFC00);
+            polygon.vertexCount = int(word & MAX_CORNERS);
+            for (int i = 0; i < polygon.vertexCount; ++i, ++corner)
+                corner->point = reader.VX() + pointBase;
+            position = reader.Position();
+        }
     }
-    m_Reader = reader;
     state.surfaceTags.resize(std::size_t(layer->polygonCount), 0);
 }
 
@@ -243,9 +276,22 @@ void LwoReader::ReadPolygonTags(uint32_t end)
     uint32_t type = m_Reader.ID4();
     if (type != ID_SURF && type != ID_PART && type != ID_SMGP)
         return;
-    while (m_Reader.Position() < end) {
-        long long index = (long long)m_Reader.VX() + layer->polygonBase;
-        int tag = int(m_Reader.U2()) + m_Object->tagBase;
+    KestoReader reader = m_Reader;
+    uint32_t position = reader.Position();
+    while (position < end) {
+        long long index;
+        int tag;
+        if (end - position >= 6) { // room for the longest entry: read without checks
+            const unsigned char* bytes = reader.At(position);
+            index = (long long)KestoReader::RawVX(bytes) + layer->polygonBase;
+            tag = int(KestoReader::RawU2(bytes)) + m_Object->tagBase;
+            position = uint32_t(bytes + 2 - reader.At(0));
+        } else {
+            reader.Seek(position);
+            index = (long long)reader.VX() + layer->polygonBase;
+            tag = int(reader.U2()) + m_Object->tagBase;
+            position = reader.Position();
+        }
         if (index >= layer->polygonCount)
             continue;
         if (type == ID_SURF)
@@ -291,15 +337,31 @@ void LwoReader::ReadVertexMap(uint32_t end, bool isVmad)
     int dimension = int(m_Reader.U2());
     char* name = LwoReadString(m_Reader);
 
-    uint32_t first = m_Reader.Position();
+    // Entries with room for the longest form (four-byte indices) before the end are read without
+    // checks, the last few through the bounded reads.
+    KestoReader reader = m_Reader;
+    const uint32_t first = reader.Position();
+    const std::uint64_t longest = (isVmad ? 8 : 4) + 4ull * uint32_t(dimension);
+    auto whole = [&](uint32_t position) { return end - position >= longest; };
     int count = 0;
-    while (m_Reader.Position() < end) {
-        m_Reader.VX();
-        if (isVmad)
-            m_Reader.VX();
-        if (m_Reader.Position() > end || end - m_Reader.Position() < 4ull * uint32_t(dimension))
-            break;
-        m_Reader.Skip(4ull * uint32_t(dimension));
+    uint32_t position = first;
+    while (position < end) {
+        if (whole(position)) {
+            const unsigned char* bytes = reader.At(position);
+            bytes += bytes[0] == 0xFF ? 4 : 2;
+            if (isVmad)
+                bytes += bytes[0] == 0xFF ? 4 : 2;
+            position = uint32_t(bytes - reader.At(0)) + 4 * uint32_t(dimension);
+        } else {
+            reader.Seek(position);
+            reader.VX();
+            if (isVmad)
+                reader.VX();
+            if (reader.Position() > end || end - reader.Position() < 4ull * uint32_t(dimension))
+                break;
+            reader.Skip(4ull * uint32_t(dimension));
+            position = reader.Position();
+        }
         ++count;
     }
 
@@ -330,15 +392,27 @@ void LwoReader::ReadVertexMap(uint32_t end, bool isVmad)
     if (!rows)
         std::free(block);
 
-    m_Reader.Seek(first);
+    position = first;
     for (int i = 0; i < count; ++i) {
-        points[i] = m_Reader.VX();
-        if (isVmad)
-            polygons[i] = m_Reader.VX();
-        if (rows) {
-            rows[i] = block + std::size_t(i) * uint32_t(dimension);
+        float* row = rows ? block + std::size_t(i) * uint32_t(dimension) : nullptr; // null: no values
+        if (rows)
+            rows[i] = row;
+        if (whole(position)) {
+            const unsigned char* bytes = reader.At(position);
+            points[i] = KestoReader::RawVX(bytes);
+            if (isVmad)
+                polygons[i] = KestoReader::RawVX(bytes);
             for (int d = 0; d < dimension; ++d)
-                rows[i][d] = m_Reader.F4();
+                row[d] = KestoReader::RawF4(bytes + 4 * d);
+            position = uint32_t(bytes - reader.At(0)) + 4 * uint32_t(dimension);
+        } else {
+            reader.Seek(position);
+            points[i] = reader.VX();
+            if (isVmad)
+                polygons[i] = reader.VX();
+            for (int d = 0; d < dimension; ++d)
+                row[d] = reader.F4();
+            position = reader.Position();
         }
     }
     KestoAppend(layer->vmaps, state.vmapTail, map);

@@ -51,26 +51,6 @@ void CylindricalCorner(int axis, const Offset& d, const KESTO_VECTOR& s, float* 
     }
 }
 
-void CylindricalTriangle(float widthRepeat, float* uv[3])
-{
-    bool allApart = true, anyApart = false;
-    for (int k = 0; k < 3; ++k) {
-        float u = std::fabs(uv[k][0]);
-        allApart = allApart && (u == 0 || u > 0.25f);
-        anyApart = anyApart || u > 0.25f;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (allApart && anyApart && uv[k][0] < 0)
-            uv[k][0] += 1.0f;
-        uv[k][0] *= widthRepeat;
-    }
-}
-
-float Frac(float x)
-{
-    return x - std::trunc(x);
-}
-
 void HeadingPitch(float x, float y, float z, float& heading, float& pitch)
 {
     if (x == 0 && z == 0) {
@@ -87,11 +67,6 @@ void HeadingPitch(float x, float y, float z, float& heading, float& pitch)
     pitch = std::atan(y / std::sqrt(x * x + z * z));
 }
 
-bool SpansSeam(float a, float b, float c)
-{
-    return std::fabs(a - b) + std::fabs(c - a) + std::fabs(c - b) > 1.0f;
-}
-
 // Any axis other than X and Y projects about Z.
 void SphericalCorner(const KESTO_TEXTURE* t, const Offset& d, float* uv)
 {
@@ -106,21 +81,9 @@ void SphericalCorner(const KESTO_TEXTURE* t, const Offset& d, float* uv)
     uv[0] = 1.0f - heading / TWO_PI;
     uv[1] = 0.5f - pitch / PI;
     if (t->widthRepeat != 1.0f)
-        uv[0] = Frac(uv[0]) * t->widthRepeat;
+        uv[0] = KestoFrac(uv[0]) * t->widthRepeat;
     if (t->heightRepeat != 1.0f)
-        uv[1] = Frac(uv[1]) * t->heightRepeat;
-}
-
-void SphericalTriangle(float* uv[3])
-{
-    for (int axis = 0; axis < 2; ++axis) {
-        if (SpansSeam(uv[0][axis], uv[1][axis], uv[2][axis])) {
-            for (int k = 0; k < 3; ++k)
-                uv[k][axis] = Frac(uv[k][axis]);
-        }
-    }
-    for (int k = 0; k < 3; ++k)
-        uv[k][1] = -uv[k][1];
+        uv[1] = KestoFrac(uv[1]) * t->heightRepeat;
 }
 
 void Cubic(const KESTO_VECTOR* const p[3], const Offset* d, const KESTO_VECTOR& s, float* uv[3])
@@ -164,15 +127,6 @@ void KestoProjectCorner(const KESTO_TEXTURE* texture, const KESTO_VECTOR& positi
     case KESTO_PROJECTION_PLANAR: Planar(texture->axis, d, texture->tmap.size, uv); break;
     case KESTO_PROJECTION_CYLINDRICAL: CylindricalCorner(texture->axis, d, texture->tmap.size, uv); break;
     default: SphericalCorner(texture, d, uv); break;
-    }
-}
-
-void KestoFinishTriangle(const KESTO_TEXTURE* texture, float* uv[3])
-{
-    switch (texture->projection) {
-    case KESTO_PROJECTION_PLANAR: break;  // every corner is done on its own
-    case KESTO_PROJECTION_CYLINDRICAL: CylindricalTriangle(texture->widthRepeat, uv); break;
-    default: SphericalTriangle(uv); break;
     }
 }
 

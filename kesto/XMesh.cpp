@@ -4,6 +4,11 @@
 #include "kesto/KestoRecords.h"
 #include "kesto/UVProjection.h"
 
+#include <algorithm>
+#include <atomic>
+#include <malloc.h>
+#include <cstddef>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -58,87 +63,135 @@ void SetVertexMaps(const KESTO_POINT& point, const KESTO_SURFACE* surface, KESTO
     }
 }
 
-// The corner step of the planar, cylindrical and spherical projections for each point of the
-// layer, worked out the first time a triangle of the texture uses the point: neighbouring
-// triangles share their points, and the step costs two divisions or two arc tangents.
-class CCornerUVCache {
+// What a corner gets from its point alone, worked out once per point and reused by every corner
+// of the point while the surface (colour map, weight) or the texture (UV map, projection) stays the
+// same: neighbouring polygons share their points and mostly their surface. The values are those
+// the corner would get on its own, so the triangles are the same whatever the order of polygons.
+class CPointValues {
 public:
-    explicit CCornerUVCache(const KESTO_LAYER* layer) : m_Layer(layer) {}
+    explicit CPointValues(const KESTO_LAYER* layer) : m_Layer(layer), m_Points(std::size_t(layer->pointCount)) {}
 
-    void Project(const KESTO_TEXTURE* texture, const int point[3], float* uv[3])
+    // Colour and weight of a corner at point p of a polygon with the given surface, starting from
+    // the surface's own colour (base).
+    void ColorAndWeight(int p, const KESTO_SURFACE* surface, const float base[4], KESTO_XVERTEX& vertex)
     {
-        Texture& cached = Find(texture);
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t p = std::size_t(point[k]);
-            if (!cached.known[p]) {
-                KestoProjectCorner(texture, m_Layer->points[p].position, &cached.uv[2 * p]);
-                cached.known[p] = 1;
-            }
-            uv[k][0] = cached.uv[2 * p];
-            uv[k][1] = cached.uv[2 * p + 1];
+        if (m_Layer->points[p].vmapCount == 0) { // nothing to look up
+            vertex.weight = 0;
+            for (int i = 0; i < 4; ++i)
+                vertex.color[i] = base[i];
+            return;
         }
-        KestoFinishTriangle(texture, uv);
+        Point& point = m_Points[std::size_t(p)];
+        if (!point.surfaceKnown || point.surface != surface) {
+            KESTO_XVERTEX values;
+            values.weight = 0;
+            for (int i = 0; i < 4; ++i)
+                values.color[i] = base[i];
+            SetVertexMaps(m_Layer->points[p], surface, values);
+            point.surface = surface;
+            point.surfaceKnown = true;
+            point.weight = values.weight;
+            for (int i = 0; i < 4; ++i)
+                point.color[i] = values.color[i];
+        }
+        vertex.weight = point.weight;
+        for (int i = 0; i < 4; ++i)
+            vertex.color[i] = point.color[i];
+    }
+
+    // Texture coordinates of a corner at point p under a UV-map texture, or the corner step of a
+    // planar, cylindrical or spherical one.
+    void TextureCoordinates(int p, const KESTO_TEXTURE* texture, bool byCorner, float* uv)
+    {
+        Point& point = m_Points[std::size_t(p)];
+        if (point.texture != texture) {
+            point.uv[0] = point.uv[1] = 0;
+            if (byCorner)
+                KestoProjectCorner(texture, m_Layer->points[p].position, point.uv);
+            else
+                SetMappedUV(m_Layer->points[p], texture->uvMapName, point.uv);
+            point.texture = texture;
+        }
+        uv[0] = point.uv[0];
+        uv[1] = point.uv[1];
     }
 
 private:
-    struct Texture {
-        const KESTO_TEXTURE* texture;
-        std::vector<float> uv;             // two per point
-        std::vector<unsigned char> known;  // per point
+    struct Point {
+        const KESTO_SURFACE* surface = nullptr;
+        const KESTO_TEXTURE* texture = nullptr; // null: no coordinates worked out yet
+        bool surfaceKnown = false;
+        float weight = 0;
+        float color[4] = {0, 0, 0, 0};
+        float uv[2] = {0, 0};
     };
 
-    Texture& Find(const KESTO_TEXTURE* texture)
-    {
-        for (Texture& cached : m_Textures) {
-            if (cached.texture == texture)
-                return cached;
-        }
-        const std::size_t points = std::size_t(m_Layer->pointCount);
-        m_Textures.push_back({texture, std::vector<float>(2 * points), std::vector<unsigned char>(points, 0)});
-        return m_Textures.back();
-    }
-
     const KESTO_LAYER* m_Layer;
-    std::vector<Texture> m_Textures;
+    std::vector<Point> m_Points;
 };
 
-void FillTriangle(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const int corner[3],
-                  CCornerUVCache& cornerUV, KESTO_XTRIANGLE& triangle)
+// How a polygon's texture coordinates come about.
+enum class UVSource { None, Map, Corner, Triangle };
+
+UVSource SourceOf(const KESTO_TEXTURE* texture)
+{
+    if (!texture || texture->kind != ID_IMAP)
+        return UVSource::None;
+    if (texture->projection == KESTO_PROJECTION_UV)
+        return UVSource::Map;
+    return KestoProjectsByCorner(texture) ? UVSource::Corner : UVSource::Triangle;
+}
+
+// Every corner of the polygon as a triangle vertex: position, smoothed normal, colour, weight and
+// the texture coordinates of the corner step.
+void FillCorners(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const KESTO_TEXTURE* texture,
+                 UVSource source, CPointValues& values, KESTO_XVERTEX* corners)
 {
     const KESTO_SURFACE* surface = polygon.surface;
-    triangle.surface = polygon.surface;
-    triangle.normal = polygon.normal;
-    for (int k = 0; k < 3; ++k) {
-        const KESTO_POLYVERT& source = polygon.vertices[corner[k]];
-        KESTO_XVERTEX& vertex = triangle.vertex[k];
-        for (float& c : vertex.color)
-            c = 1.0f;
-        vertex.position = layer->points[source.point].position;
-        vertex.normal = source.normal;
-        triangle.point[k] = source.point;
-    }
-
-    const KESTO_TEXTURE* texture = surface ? surface->colorTextures : nullptr;
+    float base[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (surface && !texture) {
-        for (KESTO_XVERTEX& vertex : triangle.vertex) {
-            for (int i = 0; i < 3; ++i)
-                vertex.color[i] = surface->diffuse * surface->color[i];
-        }
-    } else if (texture && texture->kind == ID_IMAP) {
-        if (texture->projection == KESTO_PROJECTION_UV) {
-            for (int k = 0; k < 3; ++k)
-                SetMappedUV(layer->points[triangle.point[k]], texture->uvMapName, triangle.vertex[k].uv);
-        } else if (KestoProjectsByCorner(texture)) {
-            float* uv[3] = {triangle.vertex[0].uv, triangle.vertex[1].uv, triangle.vertex[2].uv};
-            cornerUV.Project(texture, triangle.point, uv);
-        } else {
-            KESTO_UVProjection(texture, &triangle.vertex[0].position, &triangle.vertex[1].position,
-                               &triangle.vertex[2].position, triangle.vertex[0].uv,
-                               triangle.vertex[1].uv, triangle.vertex[2].uv);
+        for (int i = 0; i < 3; ++i)
+            base[i] = surface->diffuse * surface->color[i];
+    }
+    for (int c = 0; c < polygon.vertexCount; ++c) {
+        const KESTO_POLYVERT& corner = polygon.vertices[c];
+        KESTO_XVERTEX& vertex = corners[c];
+        vertex.position = layer->points[corner.point].position;
+        vertex.normal = corner.normal;
+        values.ColorAndWeight(corner.point, surface, base, vertex);
+        vertex.uv[0] = vertex.uv[1] = 0;
+        if (source == UVSource::Map || source == UVSource::Corner)
+            values.TextureCoordinates(corner.point, texture, source == UVSource::Corner, vertex.uv);
+    }
+}
+
+// The fan of one polygon, written from its prepared corners.
+KESTO_XTRIANGLE* FillFan(const KESTO_POLYGON& polygon, const KESTO_TEXTURE* texture, UVSource source,
+                         const KESTO_XVERTEX* corners, KESTO_XTRIANGLE* triangle)
+{
+    // The bytes after the last field are cleared too, so that whole records compare equal.
+    constexpr std::size_t used = offsetof(KESTO_XTRIANGLE, normal) + sizeof(KESTO_VECTOR);
+    for (int t = 0; t + 2 < polygon.vertexCount; ++t, ++triangle) {
+        // Corners t + 1 and t + 2 lie side by side, in the staging as in the record.
+        triangle->vertex[0] = corners[0];
+        std::memcpy(&triangle->vertex[1], &corners[t + 1], 2 * sizeof(KESTO_XVERTEX));
+        triangle->point[0] = polygon.vertices[0].point;
+        triangle->point[1] = polygon.vertices[t + 1].point;
+        triangle->point[2] = polygon.vertices[t + 2].point;
+        triangle->surface = polygon.surface;
+        triangle->normal = polygon.normal;
+        if (used < sizeof(KESTO_XTRIANGLE))
+            std::memset(reinterpret_cast<char*>(triangle) + used, 0, sizeof(KESTO_XTRIANGLE) - used);
+        if (source == UVSource::Corner) {
+            float* uv[3] = {triangle->vertex[0].uv, triangle->vertex[1].uv, triangle->vertex[2].uv};
+            KestoFinishTriangle(texture, uv);
+        } else if (source == UVSource::Triangle) {
+            KESTO_UVProjection(texture, &triangle->vertex[0].position, &triangle->vertex[1].position,
+                               &triangle->vertex[2].position, triangle->vertex[0].uv,
+                               triangle->vertex[1].uv, triangle->vertex[2].uv);
         }
     }
-    for (int k = 0; k < 3; ++k)
-        SetVertexMaps(layer->points[triangle.point[k]], surface, triangle.vertex[k]);
+    return triangle;
 }
 
 // Absolute positions of every corner under one relative morph map: the base position plus the
@@ -178,6 +231,30 @@ KESTO_XMORPH* BuildMorph(const KESTO_LAYER* layer, const KESTO_VMAP* map, const 
     return morph;
 }
 
+// The storage of the last released triangle list, kept for the next build: a program building and
+// releasing lists one after the other (an importer, layer by layer) would otherwise have the C
+// library give the pages back to the system at each release (a list of some hundred triangles
+// already passes its trim threshold) and fault them in again at the next build. Lists above
+// KEPT_LIMIT bytes are freed as usual.
+constexpr std::size_t KEPT_LIMIT = 1 << 20;
+std::atomic<void*> g_KeptStorage{nullptr};
+
+void* TakeListStorage(std::size_t bytes)
+{
+    void* kept = g_KeptStorage.exchange(nullptr);
+    if (kept && malloc_usable_size(kept) >= bytes)
+        return kept;
+    std::free(kept);
+    return std::malloc(bytes);
+}
+
+void KeepListStorage(void* storage)
+{
+    if (storage && malloc_usable_size(storage) <= KEPT_LIMIT)
+        storage = g_KeptStorage.exchange(storage);
+    std::free(storage);
+}
+
 void FreeMorph(KESTO_XMORPH* morph)
 {
     std::free(morph->name);
@@ -192,15 +269,20 @@ extern "C" KESTO_API KESTO_XMESH* KESTO_XMeshBuild(KESTO_LWO* object, KESTO_LAYE
     if (!object || !layer || layer->polygonCount <= 0)
         return nullptr;
     long long triangleCount = 0;
+    int mostCorners = 0;
     for (int i = 0; i < layer->polygonCount; ++i) {
-        if (layer->polygons[i].vertexCount >= 3)
-            triangleCount += layer->polygons[i].vertexCount - 2;
+        int count = layer->polygons[i].vertexCount;
+        if (count >= 3) {
+            triangleCount += count - 2;
+            mostCorners = std::max(mostCorners, count);
+        }
     }
     if (triangleCount == 0 || triangleCount > 0x7FFFFFFF / 3)
         return nullptr;
 
     KESTO_XMESH* mesh = KestoNew<KESTO_XMESH>();
-    KESTO_XTRIANGLE* triangles = KestoNewArray<KESTO_XTRIANGLE>(std::size_t(triangleCount));
+    // Every byte of every record is written below.
+    auto* triangles = static_cast<KESTO_XTRIANGLE*>(TakeListStorage(sizeof(KESTO_XTRIANGLE) * std::size_t(triangleCount)));
     if (!mesh || !triangles) {
         std::free(mesh);
         std::free(triangles);
@@ -209,14 +291,17 @@ extern "C" KESTO_API KESTO_XMESH* KESTO_XMeshBuild(KESTO_LWO* object, KESTO_LAYE
     mesh->triangleCount = int(triangleCount);
     mesh->triangles = triangles;
 
-    int next = 0;
-    CCornerUVCache cornerUV(layer);
+    CPointValues values(layer);
+    std::vector<KESTO_XVERTEX> corners(static_cast<std::size_t>(mostCorners));
+    KESTO_XTRIANGLE* next = triangles;
     for (int i = 0; i < layer->polygonCount; ++i) {
         const KESTO_POLYGON& polygon = layer->polygons[i];
-        for (int t = 0; t + 2 < polygon.vertexCount; ++t) {
-            const int corner[3] = {0, t + 1, t + 2};
-            FillTriangle(layer, polygon, corner, cornerUV, triangles[next++]);
-        }
+        if (polygon.vertexCount < 3)
+            continue;
+        const KESTO_TEXTURE* texture = polygon.surface ? polygon.surface->colorTextures : nullptr;
+        UVSource source = SourceOf(texture);
+        FillCorners(layer, polygon, texture, source, values, corners.data());
+        next = FillFan(polygon, texture, source, corners.data(), next);
     }
 
     KESTO_XMORPH* tail = nullptr;
@@ -236,7 +321,7 @@ extern "C" KESTO_API void KESTO_XMeshRelease(KESTO_XMESH* mesh)
 {
     if (!mesh)
         return;
-    std::free(mesh->triangles);
+    KeepListStorage(mesh->triangles);
     KestoFreeList(mesh->morphs, FreeMorph);
     std::free(mesh);
 }
