@@ -51,6 +51,25 @@ int BytesPerSample(int format)
     }
 }
 
+// Of the formats libsndfile reads, those whose integer reads use the peak scale: samples stored
+// as floats or doubles (and encodings it decodes through floats). PCM, u-law and A-law convert
+// to integers directly.
+bool IsFloatingPoint(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool IsRiff(const std::vector<unsigned char>& bytes)
 {
     static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64"};
@@ -61,15 +80,21 @@ bool IsRiff(const std::vector<unsigned char>& bytes)
 
 } // namespace
 
+// A WAV file is read as the walk rebuilds it, its samples in place.
 std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes, std::string& error)
 {
+    std::unique_ptr<CWavDecoder> decoder;
     if (IsRiff(bytes)) {
         OrvaneRiff::SWaveLayout layout;
         if (!OrvaneRiff::CRiffWalker::Walk(bytes.data(), bytes.size(), layout, error))
             return nullptr;
-        bytes = OrvaneRiff::CRiffWalker::Rebuild(bytes.data(), layout);
+        std::vector<unsigned char> head = OrvaneRiff::CRiffWalker::RebuildHeader(bytes.data(), layout);
+        const std::size_t padding = OrvaneRiff::CRiffWalker::RebuiltPadding(layout);
+        decoder.reset(new CWavDecoder(
+            CMemoryFile(std::move(head), std::move(bytes), layout.dataBegin, layout.dataSize, padding)));
+    } else {
+        decoder.reset(new CWavDecoder(CMemoryFile(std::move(bytes))));
     }
-    std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(bytes)));
     if (!decoder->Start())
         return nullptr;
     return decoder;
@@ -93,7 +118,10 @@ bool CWavDecoder::Start()
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
         info.samplerate > kMaxRate || info.frames <= 0 || info.frames > kMaxFrames)
         return false;
-    sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Samples stored as floating point are scaled by their peak when read as integers; finding
+    // it reads the whole file, which integer formats do not need.
+    if (IsFloatingPoint(info.format))
+        sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     m_Rate = info.samplerate;
     m_Channels = info.channels;
     m_Length = info.frames;

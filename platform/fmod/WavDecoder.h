@@ -1,5 +1,5 @@
 // WAV (and the other containers libsndfile reads, except MPEG) from memory through libsndfile's
-// virtual I/O. A WAV file reaches libsndfile only as the RIFF walk rebuilds it.
+// virtual I/O. A WAV file reaches libsndfile only as the RIFF walk rebuilds it (its samples read in place).
 #pragma once
 
 #include "platform/fmod/MemoryFile.h"
@@ -27,7 +27,7 @@ public:
     bool Seek(std::int64_t frame) override;
 
 private:
-    explicit CWavDecoder(std::vector<unsigned char> bytes) : m_File(std::move(bytes)) {}
+    explicit CWavDecoder(CMemoryFile file) : m_File(std::move(file)) {}
     bool Start();
 
     CMemoryFile m_File;
