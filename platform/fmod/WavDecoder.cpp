@@ -70,31 +70,27 @@ bool IsFloatingPoint(int format)
     }
 }
 
-bool IsRiff(const std::vector<unsigned char>& bytes)
+bool IsRiff(const CMemoryFile& file)
 {
     static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64"};
-    return bytes.size() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
-        return std::memcmp(bytes.data(), magic, 4) == 0;
+    return file.ByteCount() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
+        return std::memcmp(file.Bytes(), magic, 4) == 0;
     });
 }
 
 } // namespace
 
 // A WAV file is read as the walk rebuilds it, its samples in place.
-std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes, std::string& error)
+std::unique_ptr<CWavDecoder> CWavDecoder::Open(CMemoryFile file, std::string& error)
 {
-    std::unique_ptr<CWavDecoder> decoder;
-    if (IsRiff(bytes)) {
+    if (IsRiff(file)) {
         OrvaneRiff::SWaveLayout layout;
-        if (!OrvaneRiff::CRiffWalker::Walk(bytes.data(), bytes.size(), layout, error))
+        if (!OrvaneRiff::CRiffWalker::Walk(file.Bytes(), file.ByteCount(), layout, error))
             return nullptr;
-        std::vector<unsigned char> head = OrvaneRiff::CRiffWalker::RebuildHeader(bytes.data(), layout);
-        const std::size_t padding = OrvaneRiff::CRiffWalker::RebuiltPadding(layout);
-        decoder.reset(new CWavDecoder(
-            CMemoryFile(std::move(head), std::move(bytes), layout.dataBegin, layout.dataSize, padding)));
-    } else {
-        decoder.reset(new CWavDecoder(CMemoryFile(std::move(bytes))));
+        file.Rebuild(OrvaneRiff::CRiffWalker::RebuildHeader(file.Bytes(), layout), layout.dataBegin,
+                     layout.dataSize, OrvaneRiff::CRiffWalker::RebuiltPadding(layout));
     }
+    std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(file)));
     if (!decoder->Start())
         return nullptr;
     return decoder;

@@ -17,7 +17,7 @@ class CWavDecoder : public CStreamDecoder {
 public:
     // Null when libsndfile cannot read the bytes, or they are MPEG audio (the MP3 decoder's);
     // `error` then says why when the RIFF walk refused a WAV file.
-    static std::unique_ptr<CWavDecoder> Open(std::vector<unsigned char> bytes, std::string& error);
+    static std::unique_ptr<CWavDecoder> Open(CMemoryFile file, std::string& error);
     ~CWavDecoder() override;
 
     int Rate() const override { return m_Rate; }

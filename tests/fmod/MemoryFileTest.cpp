@@ -1,5 +1,6 @@
-// The decoders' in-memory file: a rebuilt image (new header, a part of the given bytes, zero
-// padding) reads and seeks exactly as the same bytes laid out in one piece.
+// The decoders' in-memory file: the given bytes, owned or borrowed, or a rebuilt image of them
+// (new header, a part of them, zero padding) that reads and seeks exactly as the same bytes laid
+// out in one piece.
 #include "platform/fmod/MemoryFile.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,13 @@ struct SPartsFile {
         whole.resize(whole.size() + padding, 0);
         return whole;
     }
-    CMemoryFile Make() const { return CMemoryFile(head, given, bodyBegin, bodySize, padding); }
+    // Over the given bytes, borrowed.
+    CMemoryFile Make() const
+    {
+        CMemoryFile file(given.data(), given.size());
+        file.Rebuild(head, bodyBegin, bodySize, padding);
+        return file;
+    }
 };
 
 TEST(MemoryFile, PartsReadAsOneImageInPiecesOfAnySize)
@@ -77,12 +84,24 @@ TEST(MemoryFile, SeeksWithinThePartsAndRefusesOutside)
     EXPECT_EQ(file.Tell(), whole.size() - 3);
 }
 
-TEST(MemoryFile, GivenBytesAloneAreTheImage)
+TEST(MemoryFile, GivenBytesAloneAreTheImageOwnedOrBorrowed)
 {
     const Bytes given = {1, 2, 3, 4, 5, 6, 7};
-    CMemoryFile file(given);
-    EXPECT_EQ(file.Size(), given.size());
-    EXPECT_EQ(ReadAll(file, 2), given);
+    CMemoryFile owned(given);
+    CMemoryFile borrowed(given.data(), given.size());
+    for (CMemoryFile* file : {&owned, &borrowed}) {
+        EXPECT_EQ(file->Size(), given.size());
+        EXPECT_EQ(Bytes(file->Bytes(), file->Bytes() + file->ByteCount()), given);
+        EXPECT_EQ(ReadAll(*file, 2), given);
+    }
+}
+
+TEST(MemoryFile, MovedOwnedBytesStayReadable)
+{
+    CMemoryFile first(Bytes{9, 8, 7, 6});
+    first.Rebuild(Bytes{1}, 1, 2, 1);
+    CMemoryFile moved(std::move(first));
+    EXPECT_EQ(ReadAll(moved, 3), (Bytes{1, 8, 7, 0}));
 }
 
 } // namespace
