@@ -10,6 +10,7 @@
 // (CMYK, YCCK, other component counts) give null.
 #include "engine/render/TextureManager.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
@@ -110,10 +111,46 @@ void SkipInputData(j_decompress_ptr info, long count)
 
 void TermSource(j_decompress_ptr) {}
 
+// libjpeg-turbo writes opaque 32-bit pixels itself, in the bytes of 0xFFRRGGBB in memory: the
+// same colour conversion as for RGB, without a row to repack.
+#if defined(JCS_ALPHA_EXTENSIONS) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kDirectPixels = true;
+constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGRA;
+#else
+constexpr bool kDirectPixels = false;
+constexpr J_COLOR_SPACE kOutputSpace = JCS_RGB;
+#endif
+constexpr int kOutputComponents = kDirectPixels ? 4 : 3;
+
 void PackRow(const JSAMPLE* rgb, DWORD* target, JDIMENSION width)
 {
     for (JDIMENSION x = 0; x < width; ++x, rgb += 3)
         target[x] = 0xFF000000u | DWORD(rgb[0]) << 16 | DWORD(rgb[1]) << 8 | rgb[2];
+}
+
+// The rows libjpeg hands over per call, at most.
+constexpr int kRowsPerRead = 16;
+
+bool ReadRows(jpeg_decompress_struct& info, JpegDecoder& decoder, JDIMENSION width)
+{
+    while (info.output_scanline < info.output_height) {
+        DWORD* target = decoder.image + static_cast<std::size_t>(info.output_scanline) * width;
+        if (!kDirectPixels) {
+            JSAMPROW rows[1] = {decoder.row};
+            if (jpeg_read_scanlines(&info, rows, 1) != 1)
+                return false;
+            PackRow(decoder.row, target, width);
+            continue;
+        }
+        JSAMPROW rows[kRowsPerRead];
+        const JDIMENSION wanted =
+            std::min<JDIMENSION>(kRowsPerRead, info.output_height - info.output_scanline);
+        for (JDIMENSION i = 0; i < wanted; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(target + static_cast<std::size_t>(i) * width);
+        if (jpeg_read_scanlines(&info, rows, wanted) == 0)
+            return false;
+    }
+    return true;
 }
 
 // Decodes into decoder.image; false when libjpeg refused the data. Holds no object of its own
@@ -133,20 +170,16 @@ bool RunDecoder(JpegDecoder& decoder)
         pixels > CTextureManager::MAX_IMAGE_PIXELS)
         return false;
 
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = kOutputSpace;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3)
+    if (info.output_components != kOutputComponents)
         return false;
     const JDIMENSION width = info.output_width;
     decoder.image = new DWORD[static_cast<std::size_t>(width) * info.output_height];
-    decoder.row = new JSAMPLE[static_cast<std::size_t>(width) * 3];
-    while (info.output_scanline < info.output_height) {
-        DWORD* target = decoder.image + static_cast<std::size_t>(info.output_scanline) * width;
-        JSAMPROW rows[1] = {decoder.row};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
-            return false;
-        PackRow(decoder.row, target, width);
-    }
+    if (!kDirectPixels)
+        decoder.row = new JSAMPLE[static_cast<std::size_t>(width) * 3];
+    if (!ReadRows(info, decoder, width))
+        return false;
     jpeg_finish_decompress(&info);
     decoder.width = static_cast<int>(width);
     decoder.height = static_cast<int>(info.output_height);

@@ -313,6 +313,11 @@ void Device::ApplySampler(int stage)
 
 void Device::ApplyTextures(unsigned int sampledStages)
 {
+    // First, as sending binds on unit 0.
+    for (int stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
+        if ((sampledStages & (1u << stage)) && m_State.textures[stage])
+            AsTexture(m_State.textures[stage])->SendContents();
+    }
     for (int stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         const unsigned int bit = 1u << stage;
         if (!(sampledStages & bit))

@@ -63,20 +63,41 @@ bool Texture::Allocate(UINT width, UINT height, UINT levels)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     cache.Count(4);
 
+    // A level with a CPU copy gets GL storage of undefined contents here; its first upload
+    // sends the whole level (zeroed, as the CPU copy starts, with what was written since), so
+    // GL never samples what the CPU copy does not hold. Render targets start zeroed in GL.
     const bool cpuCopy = !IsRenderTarget();
     UINT w = width;
     UINT h = height;
     for (UINT level = 0; level < levels; ++level) {
-        // Every level starts zeroed, as the CPU copy does.
-        std::vector<BYTE> zeros(ImageSize(*m_Format, w, h), 0);
+        std::vector<BYTE> zeros(cpuCopy ? 0 : ImageSize(*m_Format, w, h), 0);
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), m_Format->internalFormat, w, h, 0,
-                     m_Format->pixelFormat, m_Format->pixelType, zeros.data());
+                     m_Format->pixelFormat, m_Format->pixelType, cpuCopy ? nullptr : zeros.data());
         cache.Count();
         m_Levels.push_back(new Surface(this, level, w, h, *m_Format, m_Usage, m_Pool, cpuCopy));
+        m_Sent.push_back(!cpuCopy);
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
+    m_AllSent = !cpuCopy;
     return glGetError() == GL_NO_ERROR;
+}
+
+void Texture::SendContents()
+{
+    if (m_AllSent)
+        return;
+    for (UINT level = 0; level < m_Levels.size(); ++level) {
+        if (!m_Sent[level])
+            SendLevel(level, WholeLevel(level));
+    }
+    m_AllSent = true;
+}
+
+RECT Texture::WholeLevel(UINT level) const
+{
+    const Surface* surface = m_Levels[level];
+    return RECT{0, 0, static_cast<LONG>(surface->Width()), static_cast<LONG>(surface->Height())};
 }
 
 Texture::~Texture()
@@ -92,7 +113,13 @@ Texture::~Texture()
 
 void Texture::UploadLevel(UINT level, const RECT& rect)
 {
+    SendLevel(level, m_Sent[level] ? rect : WholeLevel(level));
+}
+
+void Texture::SendLevel(UINT level, const RECT& rect)
+{
     Surface* surface = m_Levels[level];
+    m_Sent[level] = true;
     m_Device->MakeCurrent();
     GLStateCache& cache = m_Device->Cache();
     cache.BindTexture(0, m_GLTexture);

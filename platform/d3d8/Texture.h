@@ -21,6 +21,8 @@ public:
 
     // ---- internal ----
     GLuint GLName() const { return m_GLTexture; }
+    // Sends the levels whose contents GL does not hold yet; before GL samples the texture.
+    void SendContents();
     bool IsRenderTarget() const { return (m_Usage & D3DUSAGE_RENDERTARGET) != 0; }
     const FormatInfo& Format() const { return *m_Format; }
     // Sends rect of a CPU-copied level to GL.
@@ -49,6 +51,8 @@ private:
     Texture(Device* device, DWORD usage, D3DPOOL pool, const FormatInfo& format);
     ~Texture() override;
     bool Allocate(UINT width, UINT height, UINT levels);
+    void SendLevel(UINT level, const RECT& rect);
+    RECT WholeLevel(UINT level) const;
 
     DWORD m_Usage;
     D3DPOOL m_Pool;
@@ -56,6 +60,8 @@ private:
     GLuint m_GLTexture = 0;
     DWORD m_Lod = 0;
     std::vector<Surface*> m_Levels; // owned; their reference counts are this texture's
+    std::vector<bool> m_Sent;       // per level: GL holds its contents (not only its storage)
+    bool m_AllSent = true;
 };
 
 // The texture object behind a base-texture pointer of this layer (null stays null).

@@ -24,12 +24,12 @@ constexpr int kMaxIdleReads = 16;
 
 } // namespace
 
-std::unique_ptr<CMp3Decoder> CMp3Decoder::Open(std::vector<unsigned char> bytes)
+std::unique_ptr<CMp3Decoder> CMp3Decoder::Open(CMemoryFile file)
 {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { mpg123_init(); });
 
-    std::unique_ptr<CMp3Decoder> decoder(new CMp3Decoder(std::move(bytes)));
+    std::unique_ptr<CMp3Decoder> decoder(new CMp3Decoder(std::move(file)));
     if (!decoder->Start())
         return nullptr;
     return decoder;

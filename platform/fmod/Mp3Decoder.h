@@ -15,7 +15,7 @@ namespace OrvaneFmod {
 class CMp3Decoder : public CStreamDecoder {
 public:
     // Null when the bytes hold no MPEG audio.
-    static std::unique_ptr<CMp3Decoder> Open(std::vector<unsigned char> bytes);
+    static std::unique_ptr<CMp3Decoder> Open(CMemoryFile file);
     ~CMp3Decoder() override;
 
     int Rate() const override { return m_Rate; }
@@ -25,7 +25,7 @@ public:
     bool Seek(std::int64_t frame) override;
 
 private:
-    explicit CMp3Decoder(std::vector<unsigned char> bytes) : m_File(std::move(bytes)) {}
+    explicit CMp3Decoder(CMemoryFile file) : m_File(std::move(file)) {}
     bool Start();
 
     CMemoryFile m_File;

@@ -1,5 +1,6 @@
 #include "platform/fmod/Stream.h"
 
+#include "platform/fmod/MemoryFile.h"
 #include "platform/fmod/Mp3Decoder.h"
 #include "platform/fmod/WavDecoder.h"
 
@@ -26,13 +27,13 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& bytes)
 }
 
 // Whether the bytes start like a container libsndfile reads (WAV, AIFF, FLAC, Ogg, AU, CAF).
-bool HasContainerHeader(const std::vector<unsigned char>& bytes)
+bool HasContainerHeader(const CMemoryFile& file)
 {
     static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64", "FORM", "fLaC", "OggS", ".snd", "caff"};
-    if (bytes.size() < 4)
+    if (file.ByteCount() < 4)
         return false;
     for (const char* magic : kMagics) {
-        if (std::memcmp(bytes.data(), magic, 4) == 0)
+        if (std::memcmp(file.Bytes(), magic, 4) == 0)
             return true;
     }
     return false;
@@ -40,12 +41,12 @@ bool HasContainerHeader(const std::vector<unsigned char>& bytes)
 
 // Containers go to libsndfile, everything else to mpg123: mpg123 resynchronises on anything and
 // would take a WAV's samples for MPEG frames. A refused WAV file is named with the reason.
-std::unique_ptr<CStreamDecoder> OpenDecoder(std::vector<unsigned char> bytes, const char* name)
+std::unique_ptr<CStreamDecoder> OpenDecoder(CMemoryFile file, const char* name)
 {
-    if (!HasContainerHeader(bytes))
-        return CMp3Decoder::Open(std::move(bytes));
+    if (!HasContainerHeader(file))
+        return CMp3Decoder::Open(std::move(file));
     std::string error;
-    std::unique_ptr<CStreamDecoder> decoder = CWavDecoder::Open(std::move(bytes), error);
+    std::unique_ptr<CStreamDecoder> decoder = CWavDecoder::Open(std::move(file), error);
     if (!error.empty()) {
         std::string what = name ? "\"" + std::string(name) + "\"" : std::string("the stream from memory");
         std::fprintf(stderr, "fmod: %s is no WAV file to play: %s\n", what.c_str(), error.c_str());
@@ -55,6 +56,7 @@ std::unique_ptr<CStreamDecoder> OpenDecoder(std::vector<unsigned char> bytes, co
 
 } // namespace
 
+// A file's bytes are read whole and kept by the stream; from memory it borrows the caller's.
 std::unique_ptr<CStream> CStream::Open(const char* nameOrData, unsigned int mode, int memlength, int& error)
 {
     if (!nameOrData) {
@@ -67,14 +69,14 @@ std::unique_ptr<CStream> CStream::Open(const char* nameOrData, unsigned int mode
             error = FMOD_ERR_FILE_NOTFOUND;
             return nullptr;
         }
-        const unsigned char* data = reinterpret_cast<const unsigned char*>(nameOrData);
-        bytes.assign(data, data + memlength);
     } else if (!ReadWholeFile(nameOrData, bytes)) {
         error = FMOD_ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    const char* name = (mode & FSOUND_LOADMEMORY) ? nullptr : nameOrData;
-    std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(bytes), name);
+    const bool fromMemory = (mode & FSOUND_LOADMEMORY) != 0;
+    CMemoryFile file = fromMemory ? CMemoryFile(reinterpret_cast<const unsigned char*>(nameOrData), std::size_t(memlength))
+                                  : CMemoryFile(std::move(bytes));
+    std::unique_ptr<CStreamDecoder> decoder = OpenDecoder(std::move(file), fromMemory ? nullptr : nameOrData);
     if (!decoder) {
         error = FMOD_ERR_FILE_FORMAT;
         return nullptr;

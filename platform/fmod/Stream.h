@@ -13,6 +13,8 @@ namespace OrvaneFmod {
 class CStream {
 public:
     // Decodes nothing yet: checks the data and scans it. Null with an FMOD error code on failure.
+    // With FSOUND_LOADMEMORY the stream reads the caller's bytes, which must stay valid and
+    // unchanged until it is closed.
     static std::unique_ptr<CStream> Open(const char* nameOrData, unsigned int mode, int memlength, int& error);
 
     bool Loops() const { return m_Loops; }

@@ -51,25 +51,46 @@ int BytesPerSample(int format)
     }
 }
 
-bool IsRiff(const std::vector<unsigned char>& bytes)
+// Of the formats libsndfile reads, those whose integer reads use the peak scale: samples stored
+// as floats or doubles (and encodings it decodes through floats). PCM, u-law and A-law convert
+// to integers directly.
+bool IsFloatingPoint(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool IsRiff(const CMemoryFile& file)
 {
     static const char* const kMagics[] = {"RIFF", "RIFX", "RF64", "BW64"};
-    return bytes.size() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
-        return std::memcmp(bytes.data(), magic, 4) == 0;
+    return file.ByteCount() >= 4 && std::any_of(std::begin(kMagics), std::end(kMagics), [&](const char* magic) {
+        return std::memcmp(file.Bytes(), magic, 4) == 0;
     });
 }
 
 } // namespace
 
-std::unique_ptr<CWavDecoder> CWavDecoder::Open(std::vector<unsigned char> bytes, std::string& error)
+// A WAV file is read as the walk rebuilds it, its samples in place.
+std::unique_ptr<CWavDecoder> CWavDecoder::Open(CMemoryFile file, std::string& error)
 {
-    if (IsRiff(bytes)) {
+    if (IsRiff(file)) {
         OrvaneRiff::SWaveLayout layout;
-        if (!OrvaneRiff::CRiffWalker::Walk(bytes.data(), bytes.size(), layout, error))
+        if (!OrvaneRiff::CRiffWalker::Walk(file.Bytes(), file.ByteCount(), layout, error))
             return nullptr;
-        bytes = OrvaneRiff::CRiffWalker::Rebuild(bytes.data(), layout);
+        file.Rebuild(OrvaneRiff::CRiffWalker::RebuildHeader(file.Bytes(), layout), layout.dataBegin,
+                     layout.dataSize, OrvaneRiff::CRiffWalker::RebuiltPadding(layout));
     }
-    std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(bytes)));
+    std::unique_ptr<CWavDecoder> decoder(new CWavDecoder(std::move(file)));
     if (!decoder->Start())
         return nullptr;
     return decoder;
@@ -93,7 +114,10 @@ bool CWavDecoder::Start()
     if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
         info.samplerate > kMaxRate || info.frames <= 0 || info.frames > kMaxFrames)
         return false;
-    sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Samples stored as floating point are scaled by their peak when read as integers; finding
+    // it reads the whole file, which integer formats do not need.
+    if (IsFloatingPoint(info.format))
+        sf_command(m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     m_Rate = info.samplerate;
     m_Channels = info.channels;
     m_Length = info.frames;

@@ -1,5 +1,5 @@
 // WAV (and the other containers libsndfile reads, except MPEG) from memory through libsndfile's
-// virtual I/O. A WAV file reaches libsndfile only as the RIFF walk rebuilds it.
+// virtual I/O. A WAV file reaches libsndfile only as the RIFF walk rebuilds it (its samples read in place).
 #pragma once
 
 #include "platform/fmod/MemoryFile.h"
@@ -17,7 +17,7 @@ class CWavDecoder : public CStreamDecoder {
 public:
     // Null when libsndfile cannot read the bytes, or they are MPEG audio (the MP3 decoder's);
     // `error` then says why when the RIFF walk refused a WAV file.
-    static std::unique_ptr<CWavDecoder> Open(std::vector<unsigned char> bytes, std::string& error);
+    static std::unique_ptr<CWavDecoder> Open(CMemoryFile file, std::string& error);
     ~CWavDecoder() override;
 
     int Rate() const override { return m_Rate; }
@@ -27,7 +27,7 @@ public:
     bool Seek(std::int64_t frame) override;
 
 private:
-    explicit CWavDecoder(std::vector<unsigned char> bytes) : m_File(std::move(bytes)) {}
+    explicit CWavDecoder(CMemoryFile file) : m_File(std::move(file)) {}
     bool Start();
 
     CMemoryFile m_File;

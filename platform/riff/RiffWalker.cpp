@@ -211,10 +211,15 @@ std::uint64_t RebuiltRiffSize(const SWaveLayout& layout)
     return 4 + PaddedChunkSize(layout.formatSize) + PaddedChunkSize(layout.dataSize);
 }
 
-void PutChunk(std::vector<std::uint8_t>& out, const char* id, const std::uint8_t* body, std::size_t size, SByteOrder order)
+void PutChunkHeader(std::vector<std::uint8_t>& out, const char* id, std::size_t size, SByteOrder order)
 {
     out.insert(out.end(), id, id + 4);
     order.Put32(out, std::uint32_t(size));
+}
+
+void PutChunk(std::vector<std::uint8_t>& out, const char* id, const std::uint8_t* body, std::size_t size, SByteOrder order)
+{
+    PutChunkHeader(out, id, size, order);
     out.insert(out.end(), body, body + size);
     if (size & 1)
         out.push_back(0);
@@ -244,17 +249,31 @@ bool CRiffWalker::Walk(const std::uint8_t* bytes, std::size_t size, SWaveLayout&
 
 std::vector<std::uint8_t> CRiffWalker::Rebuild(const std::uint8_t* bytes, const SWaveLayout& layout)
 {
+    std::vector<std::uint8_t> out = RebuildHeader(bytes, layout);
+    out.reserve(std::size_t(RebuiltRiffSize(layout)) + kChunkHeaderSize);
+    out.insert(out.end(), bytes + layout.dataBegin, bytes + layout.dataBegin + layout.dataSize);
+    out.resize(out.size() + RebuiltPadding(layout), 0);
+    return out;
+}
+
+std::vector<std::uint8_t> CRiffWalker::RebuildHeader(const std::uint8_t* bytes, const SWaveLayout& layout)
+{
     SByteOrder order;
     order.big = layout.bigEndian;
     std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(RebuiltRiffSize(layout)) + kChunkHeaderSize);
+    out.reserve(12 + PaddedChunkSize(layout.formatSize) + kChunkHeaderSize);
     const char* magic = layout.bigEndian ? "RIFX" : "RIFF";
     out.insert(out.end(), magic, magic + 4);
     order.Put32(out, std::uint32_t(RebuiltRiffSize(layout)));
     out.insert(out.end(), {'W', 'A', 'V', 'E'});
     PutChunk(out, "fmt ", bytes + layout.formatBegin, layout.formatSize, order);
-    PutChunk(out, "data", bytes + layout.dataBegin, layout.dataSize, order);
+    PutChunkHeader(out, "data", layout.dataSize, order);
     return out;
+}
+
+std::size_t CRiffWalker::RebuiltPadding(const SWaveLayout& layout)
+{
+    return layout.dataSize & 1;
 }
 
 } // namespace OrvaneRiff

@@ -36,6 +36,10 @@ public:
     // A WAV file of the header, the "fmt " chunk and the "data" chunk of a walked file, every
     // size matching its bytes (RF64 and BW64 become RIFF, RIFX stays RIFX).
     static std::vector<std::uint8_t> Rebuild(const std::uint8_t* bytes, const SWaveLayout& layout);
+    // The rebuilt file in three parts, for reading it in place: this header (up to the "data"
+    // chunk's body), the walked file's data bytes, then RebuiltPadding zero bytes.
+    static std::vector<std::uint8_t> RebuildHeader(const std::uint8_t* bytes, const SWaveLayout& layout);
+    static std::size_t RebuiltPadding(const SWaveLayout& layout);
 };
 
 } // namespace OrvaneRiff

@@ -542,6 +542,77 @@ TEST_F(ResourceTest, ManagedTexturePixelsRoundTrip)
     }
 }
 
+// A managed texture starts zeroed in every texel GL samples: never locked, and outside the
+// rectangle of its first lock.
+TEST_F(ResourceTest, ManagedTextureTexelsNeverWrittenDrawAsZero)
+{
+    IDirect3DTexture8* untouched = nullptr;
+    IDirect3DTexture8* corner = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &untouched),
+              D3D_OK);
+    ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &corner),
+              D3D_OK);
+    const RECT topLeft = {0, 0, 2, 2};
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(corner->LockRect(0, &locked, &topLeft, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4,
+                        "\xFF\xFF\xFF\xFF", 4);
+    corner->UnlockRect(0);
+
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    m_Device->SetTexture(0, untouched);
+    DrawTexturedScreenRect(16, 16);
+    EXPECT_TRUE(ColorNear(PixelAt(8, 8), 0xFF000000u, 0, false));
+
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    m_Device->SetTexture(0, corner);
+    DrawTexturedScreenRect(16, 16);
+    EXPECT_TRUE(ColorNear(PixelAt(2, 2), 0xFFFFFFFFu, 0, false));
+    EXPECT_TRUE(ColorNear(PixelAt(12, 2), 0xFF000000u, 0, false));
+    EXPECT_TRUE(ColorNear(PixelAt(2, 12), 0xFF000000u, 0, false));
+    EXPECT_TRUE(ColorNear(PixelAt(12, 12), 0xFF000000u, 0, false));
+    m_Device->SetTexture(0, nullptr);
+    untouched->Release();
+    corner->Release();
+}
+
+// A texture whose zeros are first sent at a draw leaves the other stages' textures bound
+// where they were.
+TEST_F(ResourceTest, SendingAFreshTextureKeepsTheOtherStagesBindings)
+{
+    IDirect3DTexture8* red = nullptr;
+    IDirect3DTexture8* fresh = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &red),
+              D3D_OK);
+    ASSERT_EQ(m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &fresh),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(red->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4,
+                        "\x00\x00\xFF\xFF", 4);
+    red->UnlockRect(0);
+
+    m_Device->SetTexture(0, red);
+    m_Device->SetTexture(1, fresh);
+    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    m_Device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_Device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    m_Device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    DrawTexturedScreenRect(16, 16);
+    EXPECT_TRUE(ColorNear(PixelAt(8, 8), 0xFFFF0000u, 0, false));
+    m_Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_Device->SetTexture(0, nullptr);
+    m_Device->SetTexture(1, nullptr);
+    red->Release();
+    fresh->Release();
+}
+
 TEST_F(ResourceTest, ImageSurfacesAndCopyRects)
 {
     IDirect3DSurface8* image = nullptr;

@@ -1,11 +1,13 @@
-// Copies between formats of whole-byte channels take a way of their own; they must give the
-// bytes of the colour path (ReadImage, then WriteImage), colour key included.
+// Copies between formats of whole-byte channels, and box halvings between 32-bit formats, take
+// ways of their own; they must give the bytes of the colour path (ReadImage, Resample,
+// WriteImage), colour key included.
 #include "platform/d3dx8/PixelCopy.h"
 #include "platform/d3dx8/PixelFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -66,6 +68,52 @@ INSTANTIATE_TEST_SUITE_P(ByteFormats, PixelCopyTest,
                                            CopyCase{D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, false},
                                            CopyCase{D3DFMT_R8G8B8, D3DFMT_A8R8G8B8, true},
                                            CopyCase{D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, false},
-                                           CopyCase{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, true}));
+                                           CopyCase{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, true},
+                                           CopyCase{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, false},
+                                           CopyCase{D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, false}));
+
+// A box to exactly half the size (every mip level of D3DXFilterTexture's default) has a way of
+// its own too; it must give the bytes of ReadImage, Resample and WriteImage.
+class BoxHalvingTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(BoxHalvingTest, GivesTheBytesOfTheColourPath)
+{
+    const CopyCase c = GetParam();
+    constexpr UINT kWidth = 38;
+    constexpr UINT kHeight = 6;
+    const UINT sourcePitch = kWidth * 4 + 12; // rows not packed
+    const UINT destPitch = kWidth / 2 * 4 + 8;
+    std::vector<BYTE> source(std::size_t(sourcePitch) * kHeight);
+    std::mt19937 random(5);
+    for (BYTE& b : source)
+        b = BYTE(random());
+    // Extremes and ties of the rounding: the first boxes are all 0, all 255, and average to .5.
+    const BYTE boxes[][4] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {0, 1, 0, 1}, {254, 255, 255, 254}};
+    for (std::size_t i = 0; i < std::size(boxes); ++i)
+        for (int pixel = 0; pixel < 4; ++pixel)
+            std::fill_n(source.begin() + std::ptrdiff_t((pixel / 2) * sourcePitch + i * 8 + (pixel % 2) * 4), 4,
+                        boxes[i][pixel]);
+
+    std::vector<BYTE> fast(std::size_t(destPitch) * (kHeight / 2), 0xEE);
+    std::vector<BYTE> slow = fast;
+    CFilterChoice box;
+    box.kind = EFilter::Box;
+    const CSourcePixels in{source.data(), sourcePitch, c.source, kWidth, kHeight};
+    const CDestPixels halfSize{fast.data(), destPitch, c.dest, kWidth / 2, kHeight / 2};
+    ASSERT_EQ(CopyPixels(in, halfSize, box, 0), D3D_OK);
+    CImage image;
+    ReadImage(in, 0, image);
+    CImage scaled;
+    scaled.Resize(kWidth / 2, kHeight / 2);
+    Resample(image, box, scaled);
+    WriteImage(scaled, {slow.data(), destPitch, c.dest, kWidth / 2, kHeight / 2});
+    EXPECT_EQ(fast, slow);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteFormats, BoxHalvingTest,
+                         ::testing::Values(CopyCase{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, false},
+                                           CopyCase{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, false},
+                                           CopyCase{D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, false},
+                                           CopyCase{D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, false}));
 
 } // namespace

@@ -130,6 +130,11 @@ TEST_P(RiffRebuildTest, MakesAFileOfHeaderFormatAndDataWhoseSizesAddUp)
     const std::string data = c.file.substr(layout.dataBegin, layout.dataSize);
     EXPECT_EQ(image, riff.File(riff.Chunk("fmt ", format) + riff.Chunk("data", data)));
 
+    std::vector<std::uint8_t> parts = CRiffWalker::RebuildHeader(bytes, layout);
+    parts.insert(parts.end(), bytes + layout.dataBegin, bytes + layout.dataBegin + layout.dataSize);
+    parts.resize(parts.size() + CRiffWalker::RebuiltPadding(layout), 0);
+    EXPECT_EQ(parts, rebuilt);
+
     SWaveLayout again;
     ASSERT_TRUE(CRiffWalker::Walk(rebuilt.data(), rebuilt.size(), again, error)) << error;
     EXPECT_FALSE(again.dataCut);

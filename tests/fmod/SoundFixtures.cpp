@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 
@@ -83,9 +84,13 @@ Samples Render(int frames)
     return samples;
 }
 
+// A stream from memory reads the caller's bytes until it is closed: each one opened here reads
+// its own copy, kept until the test program ends.
 FSOUND_STREAM* OpenFromMemory(const std::string& bytes, unsigned int mode)
 {
-    return FSOUND_Stream_OpenFile(bytes.data(), mode | FSOUND_LOADMEMORY, int(bytes.size()));
+    static std::deque<std::string> kept;
+    const std::string& copy = kept.emplace_back(bytes);
+    return FSOUND_Stream_OpenFile(copy.data(), mode | FSOUND_LOADMEMORY, int(copy.size()));
 }
 
 FMUSIC_MODULE* LoadFromMemory(const std::string& bytes)

@@ -30,6 +30,7 @@ std::string CorpusModule(const std::string& name);
 // Renders `frames` frames offline.
 Samples Render(int frames);
 
+// Opens a stream from a copy of the bytes that outlives it.
 FSOUND_STREAM* OpenFromMemory(const std::string& bytes, unsigned int mode);
 FMUSIC_MODULE* LoadFromMemory(const std::string& bytes);
 

@@ -1,8 +1,10 @@
 // WAV streams in offline output: exact samples, time, looping, end, pause, seek, volumes, channels.
 #include "tests/fmod/OfflineSoundTest.h"
+#include "tests/fmod/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace OrvaneTest {
@@ -366,6 +368,52 @@ TEST_F(WavStreamTest, BadHandlesFailCleanly)
     EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
     EXPECT_FALSE(FSOUND_SetVolume(-1, 100)) << "the engine's channel before the first play";
     EXPECT_EQ(FSOUND_GetVolume(-1), 0);
+}
+
+// Mono files of other sample formats play as 16 bits: integers keep their top bits, floats are
+// scaled by the file's peak (libsndfile's integer reads of float data).
+std::string FloatSamples(const std::vector<float>& values)
+{
+    std::string bytes(values.size() * 4, '\0');
+    std::memcpy(bytes.data(), values.data(), bytes.size()); // little-endian, as WAV stores them
+    return bytes;
+}
+
+TEST_F(WavStreamTest, EightAndTwentyFourBitSamplesKeepTheirTopBits)
+{
+    const CRiffBuilder riff;
+    const std::string eight = riff.File(riff.Chunk("fmt ", riff.Format(1, kRate, 8)) +
+                                        riff.Chunk("data", std::string("\xC0\x40\x80\xFF", 4)));
+    const std::string twentyFour =
+        riff.File(riff.Chunk("fmt ", riff.Format(1, kRate, 24)) +
+                  riff.Chunk("data", std::string("\x56\x34\x12\x00\x00\x80", 6)));
+    const struct { const char* name; const std::string& file; Samples expected; } cases[] = {
+        {"8 bits", eight, {16384, 16384, -16384, -16384, 0, 0, 32512, 32512}},
+        {"24 bits", twentyFour, {0x1234, 0x1234, -32768, -32768}},
+    };
+    for (const auto& c : cases) {
+        FSOUND_STREAM* stream = OpenFromMemory(c.file, FSOUND_LOOP_OFF);
+        ASSERT_NE(stream, nullptr) << c.name;
+        ASSERT_GE(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
+        EXPECT_EQ(Render(int(c.expected.size() / 2)), c.expected) << c.name;
+        FSOUND_Stream_Close(stream);
+    }
+}
+
+TEST_F(WavStreamTest, FloatSamplesAreScaledByTheFilesPeak)
+{
+    const CRiffBuilder riff;
+    const std::string file = riff.File(riff.Chunk("fmt ", riff.Format(1, kRate, 32, 3)) +
+                                       riff.Chunk("data", FloatSamples({0.25f, -0.5f, 0.125f})));
+    FSOUND_STREAM* stream = OpenFromMemory(file, FSOUND_LOOP_OFF);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_GE(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
+    const Samples out = Render(3);
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_LE(out[2], -32766); // the peak, at full scale
+    EXPECT_NEAR(out[0], -out[2] / 2, 1);
+    EXPECT_NEAR(out[4], -out[2] / 4, 1);
+    FSOUND_Stream_Close(stream);
 }
 
 } // namespace
