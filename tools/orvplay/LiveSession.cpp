@@ -3,6 +3,7 @@
 #include "tools/orvplay/ScriptOverrides.h"
 #include "tools/orvcapture/FrameClock.h"
 
+#include "platform/d3d8/Device.h"
 #include "player/Player.h"
 #include "player/ProblemListener.h"
 #include "player/ProblemReport.h"
@@ -472,6 +473,11 @@ void CLiveSession::BeforePresent()
     if (!m_OverlayReady)
         return;
     FillFrameView();
+    // The frame may have set a texture as its target last, or set the back buffer without
+    // drawing after: the overlay goes on the back buffer all the same. The device keeps the
+    // frame's own target for its next draw.
+    if (IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice())
+        static_cast<OrvaneD3d8::Device*>(device)->BindBackBufferForGL();
     const float delta = m_FrameTimes.GetLatest() / 1000.0f;
     m_Overlay.Draw(m_View, delta > 0.0f ? delta : FRAME_STEP, m_Requests);
 }
