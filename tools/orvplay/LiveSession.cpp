@@ -253,6 +253,7 @@ void CLiveSession::Frame()
     m_InFrame = true;
     m_Player->RenderFrame();
     m_InFrame = false;
+    m_Music.Update(GetTime());
     const SOverlayRequests requests = m_Requests;
     m_Requests = SOverlayRequests();
     Apply(requests);
@@ -359,7 +360,7 @@ void CLiveSession::StartMusic()
 {
     const CPlayerConfig& config = m_Player->GetConfig();
     m_Music.Start(m_Player->GetMusic(), IsModuleFile(config.audioFile), m_Player->GetTime(),
-                  MusicRuns());
+                  MusicRuns(), m_Speed);
 }
 
 void CLiveSession::UpdateMusicState()
@@ -429,7 +430,7 @@ void CLiveSession::SetPaused(bool paused)
 void CLiveSession::SetSpeed(float speed)
 {
     m_Speed = std::clamp(speed, MIN_SPEED, MAX_SPEED);
-    UpdateMusicState();
+    m_Music.SetSpeed(m_Speed);
 }
 
 void CLiveSession::Step(int frames)
