@@ -358,7 +358,10 @@ void CRenderDevice::Close()
     m_Window = nullptr;
     m_OwnsWindow = 0;
     m_Instance = nullptr;
-    m_ActiveInstance = nullptr;
+    // Only this device's own close ends its being active: closing another device (or one that
+    // was never opened) leaves the active one in place.
+    if (m_ActiveInstance == this)
+        m_ActiveInstance = nullptr;
 }
 
 void CRenderDevice::Update()

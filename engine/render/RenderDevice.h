@@ -44,6 +44,7 @@ public:
     // 1 on success, 0 on failure. adapter -1 is the default adapter. A null window makes the device
     // create its own window; otherwise it renders into the given one.
     int Create(int adapter, int width, int height, int flags, const char* title, HWND window);
+    // Releases the device and its window; the active instance is cleared only when it is this one.
     void Close();
 
     // Removes, translates and dispatches the messages waiting for the device's window.

@@ -29,6 +29,21 @@ CSound::CSound() : m_Session(0) {}
 
 CSound::~CSound() = default;
 
+float CSound::SetSpeed(float /*speed*/)
+{
+    return 1.0f;
+}
+
+int CSound::GetOrder()
+{
+    return -1;
+}
+
+bool CSound::SetOrder(int /*order*/)
+{
+    return false;
+}
+
 int CSound::ToLibraryVolume(float volume)
 {
     return TruncateToInt(volume * 255.0f);
@@ -42,6 +57,11 @@ float CSound::FromLibraryVolume(int value)
 int CSound::ToLibraryTime(float milliseconds)
 {
     return TruncateToInt(milliseconds);
+}
+
+int CSound::ToLibraryFrequency(float hertz)
+{
+    return TruncateToInt(hertz);
 }
 
 CSoundDeviceApi* CSound::ActiveApi()

@@ -31,6 +31,14 @@ public:
     virtual float GetVolume() = 0;
     // Returns the volume after the call.
     virtual float SetVolume(float volume) = 0;
+    // The play speed, 1 as recorded: a stream plays at its frequency times the speed (its pitch
+    // follows), a module at that master speed (its pitch stays). Returns the speed after the
+    // call, 1 for a sound whose speed the library cannot change.
+    virtual float SetSpeed(float speed);
+    // A module's order playing now, -1 for the other kinds.
+    virtual int GetOrder();
+    // Moves a playing module to the start of an order; false for the other kinds.
+    virtual bool SetOrder(int order);
 
     // A fraction as the library's volume 0..255: volume x 255, truncated.
     static int ToLibraryVolume(float volume);
@@ -38,6 +46,8 @@ public:
     static float FromLibraryVolume(int value);
     // Milliseconds as the library's integer milliseconds, truncated.
     static int ToLibraryTime(float milliseconds);
+    // Hertz as the library's integer Hertz, truncated.
+    static int ToLibraryFrequency(float hertz);
 
 protected:
     CSound();

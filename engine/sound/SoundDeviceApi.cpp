@@ -26,6 +26,9 @@ bool CSoundDeviceApi::BindEntryPoints()
         return false;
     ORV_SOUND_BINDING_LIST(ORV_SOUND_BIND)
 #undef ORV_SOUND_BIND
+#define ORV_SOUND_BIND_OPTIONAL(name, bytes) Bind(name, "_" #name "@" #bytes);
+    ORV_SOUND_OPTIONAL_BINDING_LIST(ORV_SOUND_BIND_OPTIONAL)
+#undef ORV_SOUND_BIND_OPTIONAL
     return true;
 }
 

@@ -128,6 +128,11 @@
     X(FMUSIC_IsFinished, 4) \
     X(FMUSIC_IsPlaying, 4)
 
+// Entry points bound when the library has them; without them the binding is valid all the same
+// and the member stays null.
+#define ORV_SOUND_OPTIONAL_BINDING_LIST(X) \
+    X(FMUSIC_SetMasterSpeed, 8)
+
 namespace OrvaneEngine {
 
 // The sound library "fmod.dll", loaded at construction and bound by name. The binding is valid only
@@ -151,6 +156,7 @@ public:
 
 #define ORV_SOUND_BINDING_SLOT(name, bytes) decltype(&::name) name = nullptr;
     ORV_SOUND_BINDING_LIST(ORV_SOUND_BINDING_SLOT)
+    ORV_SOUND_OPTIONAL_BINDING_LIST(ORV_SOUND_BINDING_SLOT)
 #undef ORV_SOUND_BINDING_SLOT
 
 protected:
@@ -158,7 +164,8 @@ protected:
     ~CSoundDeviceApi() override;
 
 private:
-    // Looks the entry points up in list order and stops at the first one missing.
+    // Looks the entry points up in list order and stops at the first one missing; then the
+    // optional ones.
     bool BindEntryPoints();
 
     template <typename Function>

@@ -103,4 +103,30 @@ float CSoundMod::SetVolume(float volume)
     return GetVolume();
 }
 
+// The library's master speed, 0..10; 1 when the library has no master speed.
+float CSoundMod::SetSpeed(float speed)
+{
+    CSoundDeviceApi* api = ApiFor(m_Module);
+    if (api == nullptr || api->FMUSIC_SetMasterSpeed == nullptr)
+        return 1.0f;
+    const float clamped = speed < 0.0f ? 0.0f : (speed > 10.0f ? 10.0f : speed);
+    return api->FMUSIC_SetMasterSpeed(m_Module, clamped) ? clamped : 1.0f;
+}
+
+int CSoundMod::GetOrder()
+{
+    CSoundDeviceApi* api = ApiFor(m_Module);
+    if (api == nullptr)
+        return -1;
+    return api->FMUSIC_GetOrder(m_Module);
+}
+
+bool CSoundMod::SetOrder(int order)
+{
+    CSoundDeviceApi* api = ApiFor(m_Module);
+    if (api == nullptr)
+        return false;
+    return api->FMUSIC_SetOrder(m_Module, order) != 0;
+}
+
 } // namespace OrvaneEngine

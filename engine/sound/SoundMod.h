@@ -6,7 +6,8 @@
 namespace OrvaneEngine {
 
 // A tracker module, loaded from memory by the sound library and played by its module player.
-// A module does not seek (SetPosition only reports the position) and reports no length.
+// A module does not seek (SetPosition only reports the position) and reports no length; it
+// moves by orders instead.
 class CSoundMod : public CSound {
 public:
     CSoundMod();
@@ -22,6 +23,9 @@ public:
     float GetSize() override;
     float GetVolume() override;
     float SetVolume(float volume) override;
+    float SetSpeed(float speed) override;
+    int GetOrder() override;
+    bool SetOrder(int order) override;
 
 protected:
     // Stops and frees the module when its device is still the active one.

@@ -5,7 +5,8 @@
 namespace OrvaneEngine {
 
 CSoundStream::CSoundStream(unsigned int openMode, bool resetChannelOnLoad)
-    : m_Stream(nullptr), m_Bytes(nullptr), m_Channel(-1), m_OpenMode(openMode),
+    : m_Stream(nullptr), m_Bytes(nullptr), m_Channel(-1), m_Frequency(0), m_Speed(1.0f),
+      m_OpenMode(openMode),
       m_ResetChannelOnLoad(resetChannelOnLoad)
 {
 }
@@ -64,6 +65,10 @@ bool CSoundStream::Play()
         if (!api->FSOUND_IsPlaying(channel)) {
             m_Channel = channel;
             api->FSOUND_Stream_Play(channel, m_Stream);
+            // A new start plays at the stream's own frequency.
+            m_Frequency = 0;
+            if (m_Speed != 1.0f)
+                ApplySpeed(api);
             break;
         }
     }
@@ -128,6 +133,29 @@ float CSoundStream::SetVolume(float volume)
         return 0.0f;
     api->FSOUND_SetVolume(m_Channel, ToLibraryVolume(volume));
     return GetVolume();
+}
+
+// Before the first start the speed waits for it; it holds for every start after.
+float CSoundStream::SetSpeed(float speed)
+{
+    CSoundDeviceApi* api = ApiFor(m_Stream);
+    if (api == nullptr)
+        return 1.0f;
+    m_Speed = speed;
+    if (m_Channel == -1)
+        return m_Speed;
+    ApplySpeed(api);
+    if (m_Frequency <= 0)
+        return 1.0f;
+    return static_cast<float>(api->FSOUND_GetFrequency(m_Channel)) / static_cast<float>(m_Frequency);
+}
+
+void CSoundStream::ApplySpeed(CSoundDeviceApi* api)
+{
+    if (m_Frequency == 0)
+        m_Frequency = api->FSOUND_GetFrequency(m_Channel);
+    if (m_Frequency > 0)
+        api->FSOUND_SetFrequency(m_Channel, ToLibraryFrequency(static_cast<float>(m_Frequency) * m_Speed));
 }
 
 } // namespace OrvaneEngine

@@ -21,6 +21,7 @@ public:
     float GetSize() override;
     float GetVolume() override;
     float SetVolume(float volume) override;
+    float SetSpeed(float speed) override;
 
 protected:
     // openMode: the library's open mode. resetChannelOnLoad: whether a successful Load forgets
@@ -30,6 +31,8 @@ protected:
     ~CSoundStream() override;
 
 private:
+    // The channel's frequency as the speed has it.
+    void ApplySpeed(CSoundDeviceApi* api);
     // Stops and closes the stream in the library (a stream of an earlier session is only
     // forgotten) and frees its bytes.
     void Drop();
@@ -37,6 +40,8 @@ private:
     FSOUND_STREAM* m_Stream;
     char* m_Bytes;
     int m_Channel; // the channel the stream was last started on, -1 before the first start
+    int m_Frequency; // the channel's frequency when the stream was last started, 0 before
+    float m_Speed;   // kept for the starts to come
 
     unsigned int m_OpenMode;
     bool m_ResetChannelOnLoad;

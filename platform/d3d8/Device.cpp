@@ -587,6 +587,18 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurfac
     return D3D_OK;
 }
 
+void Device::BindBackBufferForGL()
+{
+    MakeCurrent();
+    const bool targetIsBackBuffer = AsSurface(m_State.renderTarget) == m_BackBuffer;
+    if (!m_TargetDirty && targetIsBackBuffer)
+        return;
+    Surface* depth = targetIsBackBuffer ? AsSurface(m_State.depthStencil) : m_AutoDepth;
+    m_Cache.BindDrawFramebuffer(FramebufferFor(m_BackBuffer, depth));
+    // Bound as the device would bind it only when the back buffer is the device's own target.
+    m_TargetDirty = !targetIsBackBuffer;
+}
+
 HRESULT Device::GetRenderTarget(IDirect3DSurface8** renderTarget)
 {
     if (!renderTarget)

@@ -76,6 +76,12 @@ public:
     bool FitsResource(UINT width, UINT height) const;
     DeviceStatistics Statistics() const;
     const DeviceState& State() const { return m_State; }
+    // For drawing into the frame with GL outside the device (an overlay before Present): makes
+    // the back buffer GL's draw framebuffer and leaves the device's state as it is. Render
+    // targets are bound lazily, at the next draw or clear, so the GL may still be bound to an
+    // earlier target, or to a texture the frame set last and did not draw into; the next draw
+    // or clear binds the device's own target again. No GL call when the back buffer is bound.
+    void BindBackBufferForGL();
     // Appends every later buffer lock, unlock and draw to journal; null stops recording. The
     // journal belongs to the caller and must outlive the recording.
     void SetJournal(DeviceJournal* journal) { m_Journal = journal; }

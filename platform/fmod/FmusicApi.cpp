@@ -187,6 +187,15 @@ signed char FMUSIC_SetMasterVolume(FMUSIC_MODULE* handle, int volume)
     });
 }
 
+// 0..10 (clamped), 1 the song's own tempo; the pitch stays. Above 4 the song plays at 4.
+signed char FMUSIC_SetMasterSpeed(FMUSIC_MODULE* handle, float speed)
+{
+    return WithModule(handle, kFalse, [speed](CSoundSystem&, CModule& module) {
+        module.SetMasterSpeed(speed);
+        return kTrue;
+    });
+}
+
 int FMUSIC_GetMasterVolume(FMUSIC_MODULE* handle)
 {
     return WithModule(handle, -1, [](CSoundSystem&, CModule& module) { return module.m_MasterVolume; });

@@ -378,7 +378,20 @@ signed char FSOUND_StopSound(int channel)
 
 int FSOUND_GetFrequency(int channel)
 {
-    return ReadChannel(channel, 0, [](const SChannel& c) { return c.m_Stream ? c.m_Stream->Rate() : 0; });
+    return ReadChannel(channel, 0, [](const SChannel& c) { return c.m_Stream ? c.m_Frequency : 0; });
+}
+
+// 100..705600 Hz (clamped). A stream starts at its own rate, and starts so again on every play
+// on a new channel. Negative frequencies (playing backwards) are not supported: FALSE.
+signed char FSOUND_SetFrequency(int channel, int freq)
+{
+    if (freq <= 0) {
+        CSoundSystem& system = System();
+        Guard lock(system.Lock());
+        return Failed(system, system.m_Initialised ? FMOD_ERR_INVALID_PARAM : FMOD_ERR_UNINITIALIZED);
+    }
+    const int frequency = std::clamp(freq, 100, 705600);
+    return ForChannels(channel, [frequency](SChannel& c) { c.m_Frequency = frequency; });
 }
 
 int FSOUND_GetPan(int channel)
@@ -391,7 +404,6 @@ int FSOUND_GetPriority(int channel)
     return ReadChannel(channel, 0, [](const SChannel& c) { return c.m_Stream ? 256 : 0; });
 }
 
-signed char FSOUND_SetFrequency(int, int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
 signed char FSOUND_SetLoopMode(int, unsigned int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
 signed char FSOUND_SetMute(int, signed char) { return Unsupported(FMOD_ERR_INVALID_PARAM); }
 signed char FSOUND_SetPan(int, int) { return Unsupported(FMOD_ERR_INVALID_PARAM); }

@@ -4,6 +4,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace OrvaneFmod {
@@ -80,6 +81,14 @@ void CModule::Stop()
 {
     m_Playing = false;
     m_Finished = true;
+}
+
+void CModule::SetMasterSpeed(float speed)
+{
+    m_MasterSpeed = std::clamp(speed, 0.0f, 10.0f);
+    if (m_MasterSpeed > 0.0f)
+        openmpt_module_ctl_set_floatingpoint(m_Module, "play.tempo_factor",
+                                             std::min(m_MasterSpeed, kMaxRenderedSpeed));
 }
 
 int CModule::TimeMs(int outRate) const

@@ -23,6 +23,12 @@ public:
     bool m_Paused = false;
     int m_MasterVolume = 256;    // 0..256, 256 full
 
+    // The song's tempo factor, 0..10 (1 as written). Pitch stays; 0 holds the song where it is.
+    // Factors above kMaxRenderedSpeed play at kMaxRenderedSpeed, the most libopenmpt renders.
+    static constexpr float kMaxRenderedSpeed = 4.0f;
+    void SetMasterSpeed(float speed);
+    float MasterSpeed() const { return m_MasterSpeed; }
+
     int TimeMs(int outRate) const;
     int Type() const { return m_Type; }
     const char* Name() const { return m_Name.c_str(); }
@@ -39,6 +45,7 @@ private:
     bool m_Playing = false;
     bool m_Finished = false;
     std::int64_t m_Frames = 0; // frames rendered since the last Play
+    float m_MasterSpeed = 1.0f;
     int m_Type = 0;
     std::string m_Name;
 };

@@ -208,7 +208,7 @@ void CSoundSystem::MixBlock(int frames)
     if (!m_Initialised)
         return;
     for (auto& module : m_Modules) {
-        if (module->IsPlaying() && !module->m_Paused)
+        if (module->IsPlaying() && !module->m_Paused && module->MasterSpeed() > 0.0f)
             module->Mix(m_MixBuffer, m_ModuleScratch, frames, m_Rate);
     }
     for (SChannel& channel : m_Channels) {
@@ -216,7 +216,7 @@ void CSoundSystem::MixBlock(int frames)
         if (!stream || channel.m_Paused)
             continue;
         float gain = float(channel.m_Volume * m_SfxVolume) / (255.0f * 255.0f);
-        if (stream->Mix(m_MixBuffer, frames, gain, m_Rate))
+        if (stream->Mix(m_MixBuffer, frames, gain, m_Rate, channel.m_Frequency))
             continue;
         // A stream that does not loop has played to its end.
         channel.m_Stream = nullptr;
@@ -277,6 +277,7 @@ int CSoundSystem::StartStream(int index, CStream* stream)
     stream->m_Channel = index;
     channel.m_Stream = stream;
     channel.m_Volume = 255;
+    channel.m_Frequency = stream->Rate();
     channel.m_Paused = false;
     channel.m_Ref = channel.m_Ref % 0x7FFFF + 1;
     return HandleOf(index);

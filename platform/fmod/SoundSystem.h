@@ -27,6 +27,7 @@ namespace OrvaneFmod {
 struct SChannel {
     CStream* m_Stream = nullptr; // playing (or paused) when set
     int m_Volume = 255;
+    int m_Frequency = 0;         // Hz the stream is played at; its own rate when started
     bool m_Paused = false;
     int m_Ref = 0;
 };

@@ -154,9 +154,11 @@ bool CStream::PullFrame(short* frame)
     return true;
 }
 
-bool CStream::Mix(float* mix, int frames, float gain, int outRate)
+bool CStream::Mix(float* mix, int frames, float gain, int outRate, int frequency)
 {
-    if (Rate() == outRate) {
+    // Straight copies while no conversion is under way (once one is, it goes on, so that the
+    // frame it holds ahead is not lost).
+    if (frequency == outRate && !m_Primed) {
         short frame[2];
         for (int i = 0; i < frames; ++i) {
             if (!PullFrame(frame))
@@ -175,7 +177,7 @@ bool CStream::Mix(float* mix, int frames, float gain, int outRate)
         m_Primed = true;
         m_Phase = 0.0;
     }
-    double step = double(Rate()) / outRate;
+    double step = double(frequency) / outRate;
     for (int i = 0; i < frames; ++i) {
         float t = float(m_Phase);
         mix[2 * i] += (m_Current[0] + (m_Next[0] - m_Current[0]) * t) * gain;

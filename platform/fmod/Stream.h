@@ -25,9 +25,11 @@ public:
     bool SetTimeMs(int ms);
     void Rewind();
 
-    // Adds `frames` output frames at `outRate`, scaled by `gain`, to the interleaved stereo `mix`.
-    // False once a stream that does not loop has played its last frame (the rest stays silent).
-    bool Mix(float* mix, int frames, float gain, int outRate);
+    // Adds `frames` output frames at `outRate`, scaled by `gain`, to the interleaved stereo `mix`,
+    // reading the file's frames at `frequency` per second (its own rate plays it as it is; twice
+    // that plays it twice as fast, an octave higher). False once a stream that does not loop has
+    // played its last frame (the rest stays silent).
+    bool Mix(float* mix, int frames, float gain, int outRate, int frequency);
 
     // How the stream is being played (kept by the sound system).
     int m_Channel = -1;             // index of the channel playing it, -1 when it is not playing
@@ -50,7 +52,7 @@ private:
     int m_BufferPos = 0;
     std::int64_t m_Position = 0; // source frames handed to the mixer since the start of the file
 
-    // Rate conversion (linear interpolation) when the file's rate differs from the output's.
+    // Rate conversion (linear interpolation) when the frequency differs from the output's rate.
     bool m_Primed = false;
     double m_Phase = 0.0;
     short m_Current[2] = {};

@@ -229,6 +229,7 @@ ORV_FMOD_API FMUSIC_MODULE* FMUSIC_LoadSong(const char* name);
 ORV_FMOD_API FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length);
 ORV_FMOD_API signed char FMUSIC_OptimizeChannels(FMUSIC_MODULE* mod, int maxchannels, int minvolume);
 ORV_FMOD_API signed char FMUSIC_PlaySong(FMUSIC_MODULE* mod);
+ORV_FMOD_API signed char FMUSIC_SetMasterSpeed(FMUSIC_MODULE* mod, float speed);
 ORV_FMOD_API signed char FMUSIC_SetMasterVolume(FMUSIC_MODULE* mod, int volume);
 ORV_FMOD_API signed char FMUSIC_SetOrder(FMUSIC_MODULE* mod, int order);
 ORV_FMOD_API signed char FMUSIC_SetOrderCallback(FMUSIC_MODULE* mod, FMUSIC_CALLBACK callback, int orderstep);

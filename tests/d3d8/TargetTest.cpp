@@ -2,6 +2,10 @@
 // round trips, Present and the front buffer.
 #include "DeviceFixture.h"
 
+#include "platform/d3d8/Device.h"
+
+#include <epoxy/gl.h>
+
 namespace D3d8Test {
 namespace {
 
@@ -157,6 +161,60 @@ TEST_F(TargetTest, RenderToTextureRoundTrip)
     back->Release();
     backDepth->Release();
     depth->Release();
+    colour->Release();
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
+// Render targets reach GL at the next draw or clear. What draws with GL before Present (the
+// live player's overlay) gets the back buffer whatever the frame set last, and the device's
+// next draw goes to the device's own target again.
+TEST_F(TargetTest, BackBufferForGLWhateverTargetTheFrameSetLast)
+{
+    auto* device = static_cast<OrvaneD3d8::Device*>(m_Device);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                      D3DPOOL_DEFAULT, &texture),
+              D3D_OK);
+    IDirect3DSurface8* colour = nullptr;
+    texture->GetSurfaceLevel(0, &colour);
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* backDepth = nullptr;
+    m_Device->GetRenderTarget(&back);
+    m_Device->GetDepthStencilSurface(&backDepth);
+    D3DSURFACE_DESC backDesc{};
+    back->GetDesc(&backDesc);
+    const auto backPixel = [&](int x, int y) { return ReadSurface(back)[y * backDesc.Width + x]; };
+    const auto texturePixel = [&](int x, int y) { return ReadSurface(colour)[y * 16 + x]; };
+
+    DrawScreenRect(0, 0, 4, 4, 0xFF808080u);
+    const unsigned long long calls = device->Statistics().glCalls;
+    device->BindBackBufferForGL();
+    EXPECT_EQ(device->Statistics().glCalls, calls) << "the back buffer is bound already";
+
+    const GLfloat green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (bool endOnTexture : {true, false}) {
+        SCOPED_TRACE(endOnTexture ? "the frame ends on the texture" : "the frame ends on the back buffer");
+        ASSERT_EQ(m_Device->SetRenderTarget(back, backDepth), D3D_OK);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(m_Device->SetRenderTarget(colour, nullptr), D3D_OK);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+        if (!endOnTexture) {
+            ASSERT_EQ(m_Device->SetRenderTarget(back, backDepth), D3D_OK); // nothing drawn after
+        }
+
+        device->BindBackBufferForGL();
+        glClearBufferfv(GL_COLOR, 0, green);
+        EXPECT_EQ(backPixel(10, 10), 0xFF00FF00u);
+        EXPECT_EQ(texturePixel(10, 10), 0xFF0000FFu) << "the texture is untouched";
+
+        DrawScreenRect(0, 0, 4, 4, 0xFFFF0000u);
+        EXPECT_EQ(endOnTexture ? texturePixel(1, 1) : backPixel(1, 1), 0xFFFF0000u);
+        EXPECT_EQ(endOnTexture ? backPixel(1, 1) : texturePixel(1, 1),
+                  endOnTexture ? 0xFF00FF00u : 0xFF0000FFu);
+    }
+
+    back->Release();
+    backDepth->Release();
     colour->Release();
     EXPECT_EQ(texture->Release(), 0u);
 }

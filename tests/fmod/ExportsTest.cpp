@@ -40,7 +40,7 @@ const char* const kBoundNames[] = {
     "FMUSIC_GetSpeed", "FMUSIC_GetTime", "FMUSIC_GetType", "FMUSIC_IsFinished", "FMUSIC_IsPlaying",
 };
 
-TEST(SoundLibraryExports, EveryBoundNameAndTheOfflineExtensionsAreExported)
+TEST(SoundLibraryExports, EveryBoundNameTheOptionalOnesAndTheOfflineExtensionsAreExported)
 {
     ASSERT_EQ(std::size(kBoundNames), 119u);
     std::string path = std::string(ORV_BIN_DIR) + "/libfmod.so";
@@ -48,6 +48,7 @@ TEST(SoundLibraryExports, EveryBoundNameAndTheOfflineExtensionsAreExported)
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : kBoundNames)
         EXPECT_NE(dlsym(library, name), nullptr) << name;
+    EXPECT_NE(dlsym(library, "FMUSIC_SetMasterSpeed"), nullptr) << "bound where the library has it";
     EXPECT_NE(dlsym(library, "OrvFmod_SetOfflineOutput"), nullptr);
     EXPECT_NE(dlsym(library, "OrvFmod_Render"), nullptr);
     EXPECT_EQ(dlsym(library, "_FSOUND_Init@12"), nullptr) << "plain names only";

@@ -1,6 +1,7 @@
 // A fake sound library for the engine's sound tests, loaded as "fmod.dll": it exports every entry
 // point the engine binds, records each call, and answers from simple state the tests control
-// (fake_fmod.h). fake_fmod_missing.cpp builds the same library without its last entry point.
+// (fake_fmod.h). fake_fmod_missing.cpp builds the same library without its last entry point,
+// fake_fmod_nospeed.cpp without the optional FMUSIC_SetMasterSpeed.
 #include "tests/modules/fake_fmod.h"
 
 #include <algorithm>
@@ -24,14 +25,19 @@ struct SObject {
     int lengthMs = 0;
     int masterVolume = 256;
     int channel = -1;
+    int order = 0;
     bool freed = false;
 };
+
+// The frequency a stream channel starts at.
+constexpr int STREAM_FREQUENCY = 44100;
 
 FakeFmodSettings g_Settings = {1, 2, 8, 0, 1, 5000, 0, 0};
 std::string g_Calls;
 std::deque<SObject> g_Objects;
 int g_SfxVolume = 255;
 int g_ChannelVolume[CHANNEL_COUNT];
+int g_ChannelFrequency[CHANNEL_COUNT];
 std::string g_DriverName;
 
 // At load the channels start at full volume, and FSOUND_Init's result is read from
@@ -232,6 +238,21 @@ signed char FSOUND_SetVolume(int channel, int volume)
     return 1;
 }
 
+int FSOUND_GetFrequency(int channel)
+{
+    Record("FSOUND_GetFrequency(" + std::to_string(channel) + ")");
+    return ValidChannel(channel) ? g_ChannelFrequency[channel] : 0;
+}
+
+signed char FSOUND_SetFrequency(int channel, int frequency)
+{
+    Record("FSOUND_SetFrequency(" + std::to_string(channel) + "," + std::to_string(frequency) + ")");
+    if (!ValidChannel(channel) || frequency <= 0)
+        return 0;
+    g_ChannelFrequency[channel] = frequency;
+    return 1;
+}
+
 // ---- Modules --------------------------------------------------------------------------------
 void* FMUSIC_LoadSongMemory(void* data, int length)
 {
@@ -258,6 +279,7 @@ signed char FMUSIC_PlaySong(void* song)
     if (object == nullptr)
         return 0;
     object->time = 0;
+    object->order = 0;
     object->paused = false;
     return 1;
 }
@@ -299,6 +321,34 @@ int FMUSIC_GetMasterVolume(void* song)
     return object != nullptr ? object->masterVolume : -1;
 }
 
+int FMUSIC_GetOrder(void* song)
+{
+    Record("FMUSIC_GetOrder(" + Handle(song) + ")");
+    SObject* object = Find(song, false);
+    return object != nullptr ? object->order : -1;
+}
+
+signed char FMUSIC_SetOrder(void* song, int order)
+{
+    Record("FMUSIC_SetOrder(" + Handle(song) + "," + std::to_string(order) + ")");
+    SObject* object = Find(song, false);
+    if (object == nullptr || order < 0)
+        return 0;
+    object->order = order;
+    return 1;
+}
+
+// Bound only where the library has it (fake_fmod_nospeed.cpp leaves it out); the speed as "%g".
+#ifndef FAKE_FMOD_WITHOUT_MASTER_SPEED
+signed char FMUSIC_SetMasterSpeed(void* song, float speed)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", speed);
+    Record("FMUSIC_SetMasterSpeed(" + Handle(song) + "," + text + ")");
+    return Find(song, false) != nullptr ? 1 : 0;
+}
+#endif
+
 signed char FMUSIC_SetMasterVolume(void* song, int volume)
 {
     Record("FMUSIC_SetMasterVolume(" + Handle(song) + "," + std::to_string(volume) + ")");
@@ -337,6 +387,7 @@ int FSOUND_Stream_Play(int channel, void* stream)
         return -1;
     object->channel = channel;
     object->paused = false;
+    g_ChannelFrequency[channel] = STREAM_FREQUENCY;
     SetBusy(channel, true);
     return channel;
 }
@@ -428,7 +479,6 @@ int FSOUND_Stream_GetLengthMs(void* stream)
     X(FSOUND_Sample_SetMinMaxDistance) \
     X(FSOUND_Sample_Unlock) \
     X(FSOUND_Sample_Upload) \
-    X(FSOUND_SetFrequency) \
     X(FSOUND_SetLoopMode) \
     X(FSOUND_SetMute) \
     X(FSOUND_SetPan) \
@@ -443,7 +493,6 @@ int FSOUND_Stream_GetLengthMs(void* stream)
     X(FSOUND_GetCurrentPosition) \
     X(FSOUND_GetCurrentSample) \
     X(FSOUND_GetCurrentVU) \
-    X(FSOUND_GetFrequency) \
     X(FSOUND_GetMixer) \
     X(FSOUND_GetMute) \
     X(FSOUND_GetPan) \
@@ -465,7 +514,6 @@ int FSOUND_Stream_GetLengthMs(void* stream)
     X(FSOUND_GetNumHardwareChannels) \
     X(FMUSIC_LoadSong) \
     X(FMUSIC_OptimizeChannels) \
-    X(FMUSIC_SetOrder) \
     X(FMUSIC_SetOrderCallback) \
     X(FMUSIC_SetPanSeperation) \
     X(FMUSIC_SetReverb) \
@@ -481,7 +529,6 @@ int FSOUND_Stream_GetLengthMs(void* stream)
     X(FMUSIC_GetNumOrders) \
     X(FMUSIC_GetNumPatterns) \
     X(FMUSIC_GetNumSamples) \
-    X(FMUSIC_GetOrder) \
     X(FMUSIC_GetPattern) \
     X(FMUSIC_GetPatternLength) \
     X(FMUSIC_GetRow) \

@@ -611,21 +611,30 @@ TEST_F(CDeviceTest, SecondCreateReplacesTheFirstDevice)
     device->Close();
 }
 
-TEST_F(CDeviceTest, LastCreatedObjectIsActiveAndAnyCloseClearsIt)
+TEST_F(CDeviceTest, LastCreatedObjectIsActiveAndOnlyItsOwnCloseClearsIt)
 {
     DevicePtr first = NewDevice();
     DevicePtr second = NewDevice();
     ASSERT_EQ(first->Create(-1, kWidth, kHeight, 0x2, nullptr, nullptr), 1);
     IDirect3DDevice8* firstDevice = CRenderDevice::GetDirect3DDevice();
     ASSERT_EQ(second->Create(-1, kWidth, kHeight, 0x2, nullptr, nullptr), 1);
+    IDirect3DDevice8* secondDevice = CRenderDevice::GetDirect3DDevice();
     EXPECT_EQ(CRenderDevice::GetInstance(), second.get());
-    EXPECT_NE(CRenderDevice::GetDirect3DDevice(), firstDevice);
-    EXPECT_NE(CRenderDevice::GetDirect3DDevice(), nullptr);
+    EXPECT_NE(secondDevice, firstDevice);
+    EXPECT_NE(secondDevice, nullptr);
 
-    // Closing the older object clears the active instance too, as the design has it.
+    // Closing the older object, or one that was never opened (as a second player that is made
+    // and dropped without a window does), leaves the active one in place.
     first->Close();
-    EXPECT_EQ(CRenderDevice::GetInstance(), nullptr);
+    EXPECT_EQ(CRenderDevice::GetInstance(), second.get());
+    NewDevice()->Close();
+    DevicePtr neverOpened = NewDevice();
+    neverOpened.reset();
+    EXPECT_EQ(CRenderDevice::GetInstance(), second.get());
+    EXPECT_EQ(CRenderDevice::GetDirect3DDevice(), secondDevice);
+
     second->Close();
+    EXPECT_EQ(CRenderDevice::GetInstance(), nullptr);
 }
 
 TEST_F(CDeviceTest, FailedDeviceIsNotActive)

@@ -147,6 +147,39 @@ TEST_F(SoundTest, ModuleRejectedByTheLibraryLeavesTheSoundEmpty)
     EXPECT_TRUE(m_Library.TakeCalls().empty());
 }
 
+TEST_F(SoundTest, ModuleSpeedIsTheMasterSpeedAndOrdersGoToTheLibrary)
+{
+    Loaded("song.xm");
+    EXPECT_FLOAT_EQ(m_Sound->SetSpeed(2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(m_Sound->SetSpeed(12.0f), 10.0f) << "the library's largest";
+    EXPECT_EQ(m_Library.TakeCalls(),
+              (Calls{"FMUSIC_SetMasterSpeed(#1,2.5)", "FMUSIC_SetMasterSpeed(#1,10)"}));
+    EXPECT_TRUE(m_Sound->SetOrder(3));
+    EXPECT_EQ(m_Sound->GetOrder(), 3);
+    EXPECT_FALSE(m_Sound->SetOrder(-2)) << "refused by the library";
+    EXPECT_EQ(m_Library.TakeCalls(),
+              (Calls{"FMUSIC_SetOrder(#1,3)", "FMUSIC_GetOrder(#1)", "FMUSIC_SetOrder(#1,-2)"}));
+}
+
+// FMUSIC_SetMasterSpeed is bound where the library has it: without it the binding is still
+// whole and a module keeps its speed.
+TEST(SoundOptionalBindingTest, ALibraryWithoutMasterSpeedStillPlaysModulesAtTheirSpeed)
+{
+    FakeSoundLibrary library("fake_fmod_nospeed.so");
+    ASSERT_TRUE(library.Loaded());
+    library.Dir().WriteFile("song.xm", kModuleBytes);
+    CSoundDevice* device = new CSoundDevice(0, 0);
+    ASSERT_EQ(CSoundDevice::GetInstance(), device) << "the binding is valid";
+    auto* api = static_cast<CSoundDeviceApi*>(device->GetApi());
+    EXPECT_EQ(api->FMUSIC_SetMasterSpeed, nullptr);
+    CSound* sound = device->Load("song.xm");
+    library.ResetCalls();
+    EXPECT_FLOAT_EQ(sound->SetSpeed(2.0f), 1.0f);
+    EXPECT_TRUE(library.TakeCalls().empty());
+    sound->Release();
+    device->Release();
+}
+
 // ---- Streams ------------------------------------------------------------------------------
 
 struct SStreamKind {
@@ -220,6 +253,34 @@ TEST_P(SoundStreamTest, PlayAfterStopStartsAgainOnAFreeChannel)
     EXPECT_TRUE(m_Sound->Play());
     EXPECT_EQ(m_Library.TakeCalls(), (Calls{"FSOUND_Stream_GetPaused(#1)", "FSOUND_GetMaxChannels()",
                                             "FSOUND_IsPlaying(0)", "FSOUND_Stream_Play(0,#1)"}));
+}
+
+TEST_P(SoundStreamTest, SpeedSetsTheChannelsFrequencyFromTheStreamsOwnForEveryStart)
+{
+    Loaded(GetParam().file);
+    EXPECT_FLOAT_EQ(m_Sound->SetSpeed(2.0f), 2.0f) << "kept for the first start";
+    EXPECT_TRUE(m_Library.TakeCalls().empty());
+    PlayOnChannel2();
+    m_Sound->Stop();
+    m_Library.Settings().busyChannels = 0b0111;
+    m_Library.ResetCalls();
+    ASSERT_TRUE(m_Sound->Play());
+    Calls calls = m_Library.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
+              (Calls{"FSOUND_Stream_Play(3,#1)", "FSOUND_GetFrequency(3)", "FSOUND_SetFrequency(3,88200)"}))
+        << "a new start plays at the stream's own frequency first";
+
+    EXPECT_FLOAT_EQ(m_Sound->SetSpeed(0.25f), 0.25f);
+    EXPECT_EQ(m_Library.TakeCalls(), (Calls{"FSOUND_SetFrequency(3,11025)", "FSOUND_GetFrequency(3)"}))
+        << "from the frequency the stream started at";
+    m_Sound->Pause();
+    m_Library.ResetCalls();
+    m_Sound->Play();
+    EXPECT_EQ(m_Library.TakeCalls(), (Calls{"FSOUND_Stream_GetPaused(#1)", "FSOUND_Stream_SetPaused(#1,0)"}))
+        << "resumed, the channel keeps its frequency";
+    EXPECT_EQ(m_Sound->GetOrder(), -1);
+    EXPECT_FALSE(m_Sound->SetOrder(1));
 }
 
 TEST_P(SoundStreamTest, SetPositionSeeksToTheTruncatedTimeAndReportsIt)

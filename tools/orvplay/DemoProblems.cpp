@@ -15,13 +15,10 @@ using namespace OrvaneEngine;
 namespace {
 
 // What the checker changes of the process while it runs: the archive it installs and
-// uninstalls, the problem listener, and the active render device, which its own player
-// (made without a device) clears when it goes.
+// uninstalls, and the problem listener.
 class CProcessState {
 public:
-    CProcessState()
-        : m_Archive(CFile::GetArchive()), m_Listener(CProblemReport::GetListener()),
-          m_Device(CRenderDevice::m_ActiveInstance)
+    CProcessState() : m_Archive(CFile::GetArchive()), m_Listener(CProblemReport::GetListener())
     {
         if (m_Archive)
             m_Archive->AddRef();
@@ -32,7 +29,6 @@ public:
         if (m_Archive)
             m_Archive->Release();
         CProblemReport::SetListener(m_Listener);
-        CRenderDevice::m_ActiveInstance = m_Device;
     }
     CProcessState(const CProcessState&) = delete;
     CProcessState& operator=(const CProcessState&) = delete;
@@ -40,7 +36,6 @@ public:
 private:
     CArchive* m_Archive;
     CProblemListener* m_Listener;
-    CRenderDevice* m_Device;
 };
 
 bool IsWatched(const OrvaneCheck::SUsedFile& file)

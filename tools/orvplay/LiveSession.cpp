@@ -3,6 +3,7 @@
 #include "tools/orvplay/ScriptOverrides.h"
 #include "tools/orvcapture/FrameClock.h"
 
+#include "platform/d3d8/Device.h"
 #include "player/Player.h"
 #include "player/ProblemListener.h"
 #include "player/ProblemReport.h"
@@ -252,6 +253,7 @@ void CLiveSession::Frame()
     m_InFrame = true;
     m_Player->RenderFrame();
     m_InFrame = false;
+    m_Music.Update(GetTime());
     const SOverlayRequests requests = m_Requests;
     m_Requests = SOverlayRequests();
     Apply(requests);
@@ -358,7 +360,7 @@ void CLiveSession::StartMusic()
 {
     const CPlayerConfig& config = m_Player->GetConfig();
     m_Music.Start(m_Player->GetMusic(), IsModuleFile(config.audioFile), m_Player->GetTime(),
-                  MusicRuns());
+                  MusicRuns(), m_Speed);
 }
 
 void CLiveSession::UpdateMusicState()
@@ -428,7 +430,7 @@ void CLiveSession::SetPaused(bool paused)
 void CLiveSession::SetSpeed(float speed)
 {
     m_Speed = std::clamp(speed, MIN_SPEED, MAX_SPEED);
-    UpdateMusicState();
+    m_Music.SetSpeed(m_Speed);
 }
 
 void CLiveSession::Step(int frames)
@@ -472,6 +474,11 @@ void CLiveSession::BeforePresent()
     if (!m_OverlayReady)
         return;
     FillFrameView();
+    // The frame may have set a texture as its target last, or set the back buffer without
+    // drawing after: the overlay goes on the back buffer all the same. The device keeps the
+    // frame's own target for its next draw.
+    if (IDirect3DDevice8* device = CRenderDevice::GetDirect3DDevice())
+        static_cast<OrvaneD3d8::Device*>(device)->BindBackBufferForGL();
     const float delta = m_FrameTimes.GetLatest() / 1000.0f;
     m_Overlay.Draw(m_View, delta > 0.0f ? delta : FRAME_STEP, m_Requests);
 }

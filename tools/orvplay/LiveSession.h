@@ -123,7 +123,7 @@ private:
     void KeepOldDemo(const std::string& reason);
     void AfterBuild();
     void StartMusic();
-    bool MusicRuns() const { return !m_Paused && m_Speed == 1.0f; }
+    bool MusicRuns() const { return !m_Paused; }
     void UpdateMusicState();
     void BuildTimelineView();
     void FillFrameView();
