@@ -170,6 +170,22 @@ bool WholePolygonAt(const KestoReader& reader, uint32_t position, uint32_t end)
     return end - position >= 2 + 4 * count;
 }
 
+// The end of the corner indices of a polygon at bytes (after its count word), read without checks.
+// Mostly every index is the short form: the lead bytes of count short indices are tested together
+// (no test depends on the one before), and only when one of them starts a long index are the
+// indices walked one by one.
+const unsigned char* SkipCorners(const unsigned char* bytes, int count)
+{
+    bool anyLong = false;
+    for (int i = 0; i < count; ++i)
+        anyLong |= bytes[2 * i] == 0xFF;
+    if (!anyLong)
+        return bytes + 2 * count;
+    for (int i = 0; i < count; ++i)
+        bytes += bytes[0] == 0xFF ? 4 : 2;
+    return bytes;
+}
+
 } // namespace
 
 // Counts polygons and corners first; a polygon whose corners run past the chunk end is cut off
@@ -190,9 +206,7 @@ void LwoReader::ReadPolygons(uint32_t end)
         if (WholePolygonAt(reader, position, end)) {
             const unsigned char* bytes = reader.At(position);
             count = int(KestoReader::RawU2(bytes) & MAX_CORNERS);
-            bytes += 2;
-            for (int i = 0; i < count; ++i)
-                bytes += bytes[0] == 0xFF ? 4 : 2;
+            bytes = SkipCorners(bytes + 2, count);
             position = uint32_t(bytes - reader.At(0));
         } else {
             reader.Seek(position);

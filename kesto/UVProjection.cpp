@@ -130,6 +130,97 @@ void KestoProjectCorner(const KESTO_TEXTURE* texture, const KESTO_VECTOR& positi
     }
 }
 
+namespace {
+
+// Points taken together by the batched corner steps.
+constexpr int BATCH = 64;
+
+// The cylindrical corner step of up to BATCH points: the arguments first, then the arc tangents.
+void CylindricalCorners(const KESTO_TEXTURE* t, const KESTO_VECTOR* positions, int count, float* uv)
+{
+    const KESTO_VECTOR& s = t->tmap.size;
+    float ay[BATCH], ax[BATCH], angle[BATCH];
+    for (int k = 0; k < count; ++k) {
+        const Offset d = OffsetFromCenter(t, positions[k]);
+        switch (t->axis) {
+        case KESTO_AXIS_X: ay[k] = d.z; ax[k] = -d.y; uv[2 * k + 1] = 0.5f - d.x / s.x; break;
+        case KESTO_AXIS_Y: ay[k] = -d.x; ax[k] = d.z; uv[2 * k + 1] = 0.5f - d.y / s.y; break;
+        default: ay[k] = -d.x; ax[k] = -d.y; uv[2 * k + 1] = 0.5f - d.z / s.z; break;
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        angle[k] = std::atan2(ay[k], ax[k]);
+    for (int k = 0; k < count; ++k)
+        uv[2 * k] = angle[k] / TWO_PI;
+}
+
+// The spherical corner step of up to BATCH points, as SphericalCorner: the quotients whose arc
+// tangents are taken first, then the arc tangents, then heading and pitch from them.
+void SphericalCorners(const KESTO_TEXTURE* t, const KESTO_VECTOR* positions, int count, float* uv)
+{
+    float headingArg[BATCH], pitchArg[BATCH], headingAtan[BATCH], pitchAtan[BATCH];
+    float px[BATCH], py[BATCH], pz[BATCH];
+    for (int k = 0; k < count; ++k) {
+        const Offset d = OffsetFromCenter(t, positions[k]);
+        float x, y, z;
+        switch (t->axis) {
+        case KESTO_AXIS_X: x = d.z; y = d.x; z = -d.y; break;
+        case KESTO_AXIS_Y: x = -d.x; y = d.y; z = d.z; break;
+        default: x = -d.x; y = d.z; z = -d.y; break;
+        }
+        px[k] = x;
+        py[k] = y;
+        pz[k] = z;
+        // The arguments of the points where no arc tangent is taken are never used.
+        headingArg[k] = z != 0 ? x / z : 0.0f;
+        pitchArg[k] = x == 0 && z == 0 ? 0.0f : y / std::sqrt(x * x + z * z);
+    }
+    for (int k = 0; k < count; ++k) {
+        headingAtan[k] = std::atan(headingArg[k]);
+        pitchAtan[k] = std::atan(pitchArg[k]);
+    }
+    for (int k = 0; k < count; ++k) {
+        const float x = px[k], y = py[k], z = pz[k];
+        float heading, pitch;
+        if (x == 0 && z == 0) {
+            heading = 0;
+            pitch = y > 0 ? PI / 2 : (y < 0 ? -PI / 2 : 0.0f);
+        } else {
+            if (z == 0)
+                heading = x > 0 ? -PI / 2 : PI / 2;
+            else if (z > 0)
+                heading = -headingAtan[k];
+            else
+                heading = PI - headingAtan[k];
+            pitch = pitchAtan[k];
+        }
+        float* out = uv + 2 * k;
+        out[0] = 1.0f - heading / TWO_PI;
+        out[1] = 0.5f - pitch / PI;
+        if (t->widthRepeat != 1.0f)
+            out[0] = KestoFrac(out[0]) * t->widthRepeat;
+        if (t->heightRepeat != 1.0f)
+            out[1] = KestoFrac(out[1]) * t->heightRepeat;
+    }
+}
+
+} // namespace
+
+void KestoProjectCorners(const KESTO_TEXTURE* texture, const KESTO_VECTOR* positions, int count, float* uv)
+{
+    for (int first = 0; first < count; first += BATCH) {
+        const int n = count - first < BATCH ? count - first : BATCH;
+        switch (texture->projection) {
+        case KESTO_PROJECTION_CYLINDRICAL: CylindricalCorners(texture, positions + first, n, uv + 2 * first); break;
+        case KESTO_PROJECTION_SPHERICAL: SphericalCorners(texture, positions + first, n, uv + 2 * first); break;
+        default:
+            for (int k = first; k < first + n; ++k)
+                KestoProjectCorner(texture, positions[k], uv + 2 * k);
+            break;
+        }
+    }
+}
+
 extern "C" KESTO_API void KESTO_UVProjection(const KESTO_TEXTURE* texture, const KESTO_VECTOR* p0,
                                              const KESTO_VECTOR* p1, const KESTO_VECTOR* p2,
                                              float* uv0, float* uv1, float* uv2)

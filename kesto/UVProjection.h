@@ -12,6 +12,10 @@
 bool KestoProjectsByCorner(const KESTO_TEXTURE* texture);
 // The corner step for one point of a triangle.
 void KestoProjectCorner(const KESTO_TEXTURE* texture, const KESTO_VECTOR& position, float* uv);
+// The corner step for count points at once (uv holds two values per point), with the same values
+// as one by one: the arc tangents of several points are taken one after the other with nothing
+// between them, so that each does not wait for the one before.
+void KestoProjectCorners(const KESTO_TEXTURE* texture, const KESTO_VECTOR* positions, int count, float* uv);
 // The triangle step, on the corner values of the triangle's three points (inline: it runs once per
 // triangle of a list).
 inline void KestoFinishTriangle(const KESTO_TEXTURE* texture, float* uv[3]);

@@ -63,73 +63,6 @@ void SetVertexMaps(const KESTO_POINT& point, const KESTO_SURFACE* surface, KESTO
     }
 }
 
-// What a corner gets from its point alone, worked out once per point and reused by every corner
-// of the point while the surface (colour map, weight) or the texture (UV map, projection) stays the
-// same: neighbouring polygons share their points and mostly their surface. The values are those
-// the corner would get on its own, so the triangles are the same whatever the order of polygons.
-class CPointValues {
-public:
-    explicit CPointValues(const KESTO_LAYER* layer) : m_Layer(layer), m_Points(std::size_t(layer->pointCount)) {}
-
-    // Colour and weight of a corner at point p of a polygon with the given surface, starting from
-    // the surface's own colour (base).
-    void ColorAndWeight(int p, const KESTO_SURFACE* surface, const float base[4], KESTO_XVERTEX& vertex)
-    {
-        if (m_Layer->points[p].vmapCount == 0) { // nothing to look up
-            vertex.weight = 0;
-            for (int i = 0; i < 4; ++i)
-                vertex.color[i] = base[i];
-            return;
-        }
-        Point& point = m_Points[std::size_t(p)];
-        if (!point.surfaceKnown || point.surface != surface) {
-            KESTO_XVERTEX values;
-            values.weight = 0;
-            for (int i = 0; i < 4; ++i)
-                values.color[i] = base[i];
-            SetVertexMaps(m_Layer->points[p], surface, values);
-            point.surface = surface;
-            point.surfaceKnown = true;
-            point.weight = values.weight;
-            for (int i = 0; i < 4; ++i)
-                point.color[i] = values.color[i];
-        }
-        vertex.weight = point.weight;
-        for (int i = 0; i < 4; ++i)
-            vertex.color[i] = point.color[i];
-    }
-
-    // Texture coordinates of a corner at point p under a UV-map texture, or the corner step of a
-    // planar, cylindrical or spherical one.
-    void TextureCoordinates(int p, const KESTO_TEXTURE* texture, bool byCorner, float* uv)
-    {
-        Point& point = m_Points[std::size_t(p)];
-        if (point.texture != texture) {
-            point.uv[0] = point.uv[1] = 0;
-            if (byCorner)
-                KestoProjectCorner(texture, m_Layer->points[p].position, point.uv);
-            else
-                SetMappedUV(m_Layer->points[p], texture->uvMapName, point.uv);
-            point.texture = texture;
-        }
-        uv[0] = point.uv[0];
-        uv[1] = point.uv[1];
-    }
-
-private:
-    struct Point {
-        const KESTO_SURFACE* surface = nullptr;
-        const KESTO_TEXTURE* texture = nullptr; // null: no coordinates worked out yet
-        bool surfaceKnown = false;
-        float weight = 0;
-        float color[4] = {0, 0, 0, 0};
-        float uv[2] = {0, 0};
-    };
-
-    const KESTO_LAYER* m_Layer;
-    std::vector<Point> m_Points;
-};
-
 // How a polygon's texture coordinates come about.
 enum class UVSource { None, Map, Corner, Triangle };
 
@@ -142,26 +75,110 @@ UVSource SourceOf(const KESTO_TEXTURE* texture)
     return KestoProjectsByCorner(texture) ? UVSource::Corner : UVSource::Triangle;
 }
 
-// Every corner of the polygon as a triangle vertex: position, smoothed normal, colour, weight and
-// the texture coordinates of the corner step.
-void FillCorners(const KESTO_LAYER* layer, const KESTO_POLYGON& polygon, const KESTO_TEXTURE* texture,
-                 UVSource source, CPointValues& values, KESTO_XVERTEX* corners)
-{
-    const KESTO_SURFACE* surface = polygon.surface;
-    float base[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (surface && !texture) {
-        for (int i = 0; i < 3; ++i)
-            base[i] = surface->diffuse * surface->color[i];
+// What a polygon takes from its surface for every corner: the first colour texture, how its
+// coordinates come about, and the colour a corner starts from.
+struct SurfaceValues {
+    explicit SurfaceValues(const KESTO_SURFACE* s)
+        : surface(s), texture(s ? s->colorTextures : nullptr), source(SourceOf(texture))
+    {
+        if (surface && !texture) {
+            for (int i = 0; i < 3; ++i)
+                base[i] = surface->diffuse * surface->color[i];
+        }
     }
+    const KESTO_SURFACE* surface;
+    const KESTO_TEXTURE* texture;
+    UVSource source;
+    float base[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// What a corner gets from its point alone (everything but the normal), worked out once per point
+// and reused by every corner of the point while the surface stays the same: neighbouring polygons
+// share their points and mostly their surface. The values are those the corner would get on its
+// own, so the triangles are the same whatever the order of polygons. The points of a run of
+// polygons are worked out together before its corners are filled, so that the corner steps of a
+// projection are taken in a batch.
+class CPointValues {
+public:
+    explicit CPointValues(const KESTO_LAYER* layer) : m_Layer(layer), m_Points(std::size_t(layer->pointCount)) {}
+
+    // Works out every point of the polygons [first, last), all of the given surface, not yet known
+    // under it.
+    void Prepare(const KESTO_POLYGON* first, const KESTO_POLYGON* last, const SurfaceValues& surface)
+    {
+        m_Pending.clear();
+        for (const KESTO_POLYGON* polygon = first; polygon != last; ++polygon) {
+            if (polygon->vertexCount < 3)
+                continue;
+            for (int c = 0; c < polygon->vertexCount; ++c) {
+                int p = polygon->vertices[c].point;
+                Point& point = m_Points[std::size_t(p)];
+                if (!point.known || point.surface != surface.surface) {
+                    point.known = true;
+                    point.surface = surface.surface;
+                    m_Pending.push_back(p);
+                }
+            }
+        }
+        for (int p : m_Pending)
+            Work(p, surface, m_Points[std::size_t(p)].vertex);
+        if (surface.source == UVSource::Corner && !m_Pending.empty())
+            ProjectPending(surface.texture);
+    }
+
+    // The corner values of point p, prepared under the polygon's surface (normal left as it stands).
+    const KESTO_XVERTEX& Vertex(int p) const { return m_Points[std::size_t(p)].vertex; }
+
+private:
+    struct Point {
+        const KESTO_SURFACE* surface = nullptr;
+        bool known = false;
+        KESTO_XVERTEX vertex{};
+    };
+
+    // Everything but the coordinates of a projection by corner.
+    void Work(int p, const SurfaceValues& surface, KESTO_XVERTEX& vertex) const
+    {
+        const KESTO_POINT& source = m_Layer->points[p];
+        vertex.position = source.position;
+        vertex.weight = 0;
+        for (int i = 0; i < 4; ++i)
+            vertex.color[i] = surface.base[i];
+        if (source.vmapCount > 0)
+            SetVertexMaps(source, surface.surface, vertex);
+        vertex.uv[0] = vertex.uv[1] = 0;
+        if (surface.source == UVSource::Map)
+            SetMappedUV(source, surface.texture->uvMapName, vertex.uv);
+    }
+
+    void ProjectPending(const KESTO_TEXTURE* texture)
+    {
+        m_Positions.resize(m_Pending.size());
+        m_UV.resize(2 * m_Pending.size());
+        for (std::size_t k = 0; k < m_Pending.size(); ++k)
+            m_Positions[k] = m_Layer->points[m_Pending[k]].position;
+        KestoProjectCorners(texture, m_Positions.data(), int(m_Pending.size()), m_UV.data());
+        for (std::size_t k = 0; k < m_Pending.size(); ++k) {
+            float* uv = m_Points[std::size_t(m_Pending[k])].vertex.uv;
+            uv[0] = m_UV[2 * k];
+            uv[1] = m_UV[2 * k + 1];
+        }
+    }
+
+    const KESTO_LAYER* m_Layer;
+    std::vector<Point> m_Points;
+    std::vector<int> m_Pending;
+    std::vector<KESTO_VECTOR> m_Positions;
+    std::vector<float> m_UV;
+};
+
+// Every corner of the polygon as a triangle vertex: its point's values and the smoothed normal.
+void FillCorners(const KESTO_POLYGON& polygon, const CPointValues& values, KESTO_XVERTEX* corners)
+{
     for (int c = 0; c < polygon.vertexCount; ++c) {
         const KESTO_POLYVERT& corner = polygon.vertices[c];
-        KESTO_XVERTEX& vertex = corners[c];
-        vertex.position = layer->points[corner.point].position;
-        vertex.normal = corner.normal;
-        values.ColorAndWeight(corner.point, surface, base, vertex);
-        vertex.uv[0] = vertex.uv[1] = 0;
-        if (source == UVSource::Map || source == UVSource::Corner)
-            values.TextureCoordinates(corner.point, texture, source == UVSource::Corner, vertex.uv);
+        corners[c] = values.Vertex(corner.point);
+        corners[c].normal = corner.normal;
     }
 }
 
@@ -294,14 +311,20 @@ extern "C" KESTO_API KESTO_XMESH* KESTO_XMeshBuild(KESTO_LWO* object, KESTO_LAYE
     CPointValues values(layer);
     std::vector<KESTO_XVERTEX> corners(static_cast<std::size_t>(mostCorners));
     KESTO_XTRIANGLE* next = triangles;
-    for (int i = 0; i < layer->polygonCount; ++i) {
-        const KESTO_POLYGON& polygon = layer->polygons[i];
-        if (polygon.vertexCount < 3)
-            continue;
-        const KESTO_TEXTURE* texture = polygon.surface ? polygon.surface->colorTextures : nullptr;
-        UVSource source = SourceOf(texture);
-        FillCorners(layer, polygon, texture, source, values, corners.data());
-        next = FillFan(polygon, texture, source, corners.data(), next);
+    const KESTO_POLYGON* polygons = layer->polygons;
+    for (int i = 0; i < layer->polygonCount;) {
+        // A run of polygons of one surface.
+        int end = i + 1;
+        while (end < layer->polygonCount && polygons[end].surface == polygons[i].surface)
+            ++end;
+        const SurfaceValues surface(polygons[i].surface);
+        values.Prepare(polygons + i, polygons + end, surface);
+        for (; i < end; ++i) {
+            if (polygons[i].vertexCount < 3)
+                continue;
+            FillCorners(polygons[i], values, corners.data());
+            next = FillFan(polygons[i], surface.texture, surface.source, corners.data(), next);
+        }
     }
 
     KESTO_XMORPH* tail = nullptr;
