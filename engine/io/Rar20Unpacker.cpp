@@ -41,6 +41,58 @@ inline void CopyMatch(BYTE* window, DWORD position, DWORD length, DWORD distance
     }
 }
 
+// Copies of the format's slot tables with internal linkage: the library reaches its own constants
+// directly rather than through the global offset table, inside the decoding loop's chains.
+template <typename T, std::size_t N>
+struct STable {
+    T value[N];
+    constexpr T operator[](std::size_t i) const { return value[i]; }
+};
+template <typename T, std::size_t N>
+constexpr STable<T, N> Copy(const T (&from)[N])
+{
+    STable<T, N> table{};
+    for (std::size_t i = 0; i < N; ++i)
+        table.value[i] = from[i];
+    return table;
+}
+constexpr auto LENGTH_BASE = Copy(Rar20::LENGTH_BASE);
+constexpr auto LENGTH_BITS = Copy(Rar20::LENGTH_BITS);
+constexpr auto DISTANCE_BASE = Copy(Rar20::DISTANCE_BASE);
+constexpr auto DISTANCE_BITS = Copy(Rar20::DISTANCE_BITS);
+constexpr auto SHORT_DISTANCE_BASE = Copy(Rar20::SHORT_DISTANCE_BASE);
+constexpr auto SHORT_DISTANCE_BITS = Copy(Rar20::SHORT_DISTANCE_BITS);
+
+// Bytes kept free at the end of the output while decoding straight into it: the longest copy and
+// the chunk it may write beyond its end.
+constexpr DWORD OUTPUT_MARGIN = Rar20::MAX_MATCH_LENGTH + 8;
+
+// A multiple of each distance below 8 that is 8 or more: bytes that repeat every distance bytes
+// repeat every that many bytes too.
+constexpr BYTE CHUNK_PERIOD[8] = {8, 8, 8, 9, 8, 10, 12, 14};
+
+// Copies length bytes from distance back to to, into an output that has room for up to 8 bytes
+// more than length (written with bytes that are overwritten later): chunks of 8 bytes, each
+// read from bytes in place before it. A source nearer than 8 bytes first repeats its bytes one
+// at a time into the first chunk.
+inline void CopyForward(BYTE* to, DWORD distance, DWORD length)
+{
+    const BYTE* from = to - distance;
+    if (distance >= 8) {
+        DWORD i = 0;
+        do {
+            std::memcpy(to + i, from + i, 8);
+            i += 8;
+        } while (i < length);
+        return;
+    }
+    for (int i = 0; i < 8; ++i)
+        to[i] = from[i];
+    const DWORD period = CHUNK_PERIOD[distance];
+    for (DWORD i = 8; i < length; i += 8)
+        std::memcpy(to + i, to + i - period, 8);
+}
+
 } // namespace
 
 CRar20Unpacker::CRar20Unpacker() = default;
@@ -84,11 +136,13 @@ bool CRar20Unpacker::Unpack(const BYTE* packed, std::size_t packedSize, DWORD un
     m_Flushed = 0;
     m_Pending = 0;
     m_Output = output;
+    m_IntoOutput = false;
 
     bool ok = true;
     if (!solid || !m_TablesRead)
         ok = ReadTables();
     ok = ok && DecodeBlocks() && !m_Input.Overrun();
+    LeaveOutput();
     if (ok) {
         Flush();
         ReadTrailingTables();
@@ -203,14 +257,67 @@ bool CRar20Unpacker::ReadCodeLengths(int count, BYTE* lengths)
     return !m_Input.Overrun();
 }
 
+// Where the LZ loop puts its bytes: the window (the position wraps), or straight into the output
+// (the member offset), which then holds every byte of the member before it, and the window the
+// bytes before the member.
+struct CRar20Unpacker::SWindowTarget {
+    BYTE* window;
+    DWORD position;
+
+    void Literal(BYTE value)
+    {
+        window[position] = value;
+        position = (position + 1) & WINDOW_MASK;
+    }
+    void Copy(DWORD length, DWORD distance)
+    {
+        CopyMatch(window, position, length, distance);
+        position = (position + length) & WINDOW_MASK;
+    }
+};
+
+struct CRar20Unpacker::SOutputTarget {
+    BYTE* output;
+    DWORD position;
+    const BYTE* window;
+    DWORD start;         // member offset at which decoding into the output began
+    DWORD startPosition; // its window position
+
+    void Literal(BYTE value) { output[position++] = value; }
+    void Copy(DWORD length, DWORD distance)
+    {
+        if (distance - 1 < position)
+            CopyForward(output + position, distance, length);
+        else
+            CopyFromWindow(length, distance);
+        position += length;
+    }
+    // A source before the member's first byte: those bytes come from the window. Distance 0
+    // (corrupt data) reads, like the window's position itself, the byte a window size back.
+    void CopyFromWindow(DWORD length, DWORD distance)
+    {
+        if (distance == 0)
+            distance = Rar20::WINDOW_SIZE;
+        for (DWORD i = 0; i < length; ++i) {
+            const DWORD source = position + i - distance; // wraps below 0 while before the member
+            output[position + i] = source < position + i
+                                       ? output[source]
+                                       : window[(startPosition - (start - source)) & WINDOW_MASK];
+        }
+    }
+};
+
 bool CRar20Unpacker::DecodeLz()
 {
     while (!Done()) {
-        if (m_Pending >= FLUSH_THRESHOLD)
-            Flush();
-        // A run stops before the window needs flushing or once the member is complete.
-        const DWORD budget = std::min(m_Wanted - m_Produced, FLUSH_THRESHOLD - m_Pending);
-        switch (DecodeLzRun(budget)) {
+        RunEnd end = RunEnd::Budget;
+        if (m_Output != nullptr && m_Wanted - m_Produced > OUTPUT_MARGIN) {
+            end = DecodeLzIntoOutput();
+        } else {
+            LeaveOutput();
+            end = DecodeLzIntoWindow();
+        }
+        switch (end) {
         case RunEnd::Budget:
             break;
         case RunEnd::TableSwitch:
@@ -222,13 +329,68 @@ bool CRar20Unpacker::DecodeLz()
     return true;
 }
 
-// The hot loop: the bit reader, the window position and the byte count live in locals, which
-// the compiler keeps in registers (stores into the window could otherwise alias the members).
-CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(DWORD budget)
+// Every byte of the member so far is in the output when this starts (the window flushed), and
+// stays so: the window is left behind until LeaveOutput.
+CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzIntoOutput()
+{
+    if (!m_IntoOutput) {
+        Flush();
+        m_IntoOutput = true;
+        m_OutputStart = m_Produced;
+        m_OutputStartPosition = m_Position;
+    }
+    SOutputTarget target{m_Output, m_Produced, m_Window.get(), m_OutputStart,
+                         m_OutputStartPosition};
+    DWORD done = 0;
+    const RunEnd end = DecodeLzRun(target, m_Wanted - OUTPUT_MARGIN - m_Produced, done);
+    m_Produced += done;
+    m_Flushed = m_Produced;
+    return end;
+}
+
+CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzIntoWindow()
+{
+    if (m_Pending >= FLUSH_THRESHOLD)
+        Flush();
+    // A run stops before the window needs flushing or once the member is complete.
+    const DWORD budget = std::min(m_Wanted - m_Produced, FLUSH_THRESHOLD - m_Pending);
+    SWindowTarget target{m_Window.get(), m_Position};
+    DWORD done = 0;
+    const RunEnd end = DecodeLzRun(target, budget, done);
+    m_Position = target.position;
+    m_Produced += done;
+    m_Pending += done;
+    return end;
+}
+
+// Puts the last window's worth of the bytes decoded into the output into the window.
+void CRar20Unpacker::LeaveOutput()
+{
+    if (!m_IntoOutput)
+        return;
+    m_IntoOutput = false;
+    const DWORD count = std::min(m_Produced - m_OutputStart, Rar20::WINDOW_SIZE);
+    const DWORD first = m_Produced - count;
+    const DWORD position = (m_OutputStartPosition + (first - m_OutputStart)) & WINDOW_MASK;
+    const DWORD head = std::min(count, Rar20::WINDOW_SIZE - position);
+    std::memcpy(m_Window.get() + position, m_Output + first, head);
+    std::memcpy(m_Window.get(), m_Output + first + head, count - head);
+    m_Position = (m_OutputStartPosition + (m_Produced - m_OutputStart)) & WINDOW_MASK;
+    m_Flushed = m_Produced;
+    m_Pending = 0;
+}
+
+// The hot loop: the bit reader and the target live in locals, which the compiler keeps in
+// registers (stores into the window or output could otherwise alias the members).
+template <class Target>
+CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget, DWORD& produced)
 {
     CRar20BitReader input = m_Input;
-    BYTE* const window = m_Window.get();
-    DWORD position = m_Position;
+    Target local = target;
+    DWORD oldDistance[4] = {m_OldDistance[0], m_OldDistance[1], m_OldDistance[2], m_OldDistance[3]};
+    unsigned pointer = unsigned(m_OldDistancePointer);
+    DWORD lastDistance = m_LastDistance;
+    DWORD lastLength = m_LastLength;
     DWORD done = 0;
     RunEnd end = RunEnd::Budget;
     while (done < budget) {
@@ -245,8 +407,7 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(DWORD budget)
                 end = RunEnd::Error;
                 break;
             }
-            window[position] = BYTE(symbol);
-            position = (position + 1) & WINDOW_MASK;
+            local.Literal(BYTE(symbol));
             ++done;
             continue;
         }
@@ -254,59 +415,59 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(DWORD budget)
         DWORD distance = 0;
         if (symbol >= Rar20::SYMBOL_NEW_MATCH) {
             int slot = symbol - Rar20::SYMBOL_NEW_MATCH;
-            length = Rar20::LENGTH_BASE[slot] + Rar20::NEW_MATCH_MIN_LENGTH +
-                     input.ReadHeld(Rar20::LENGTH_BITS[slot]);
+            length = LENGTH_BASE[slot] + Rar20::NEW_MATCH_MIN_LENGTH +
+                     input.ReadHeld(LENGTH_BITS[slot]);
             int distanceSlot = m_Distance.RefillAndDecode(input);
             if (distanceSlot < 0) {
                 end = RunEnd::Error;
                 break;
             }
-            distance = Rar20::DISTANCE_BASE[distanceSlot] + 1 +
-                       input.ReadHeld(Rar20::DISTANCE_BITS[distanceSlot]);
+            distance = DISTANCE_BASE[distanceSlot] + 1 + input.ReadHeld(DISTANCE_BITS[distanceSlot]);
             length += DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol == Rar20::SYMBOL_REPEAT_LAST) {
-            length = m_LastLength;
-            distance = m_LastDistance;
+            length = lastLength;
+            distance = lastDistance;
         } else if (symbol < Rar20::SYMBOL_SHORT_MATCH) {
-            int back = symbol - Rar20::SYMBOL_REPEAT_LAST;
-            distance = m_OldDistance[(m_OldDistancePointer - back) & 3];
+            unsigned back = unsigned(symbol - Rar20::SYMBOL_REPEAT_LAST);
+            distance = oldDistance[(pointer - back) & 3];
             int slot = m_Length.DecodeHeld(input);
             if (slot < 0) {
                 end = RunEnd::Error;
                 break;
             }
-            length = Rar20::LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH +
-                     input.ReadHeld(Rar20::LENGTH_BITS[slot]);
+            length = LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH + input.ReadHeld(LENGTH_BITS[slot]);
             length += DWORD(distance >= Rar20::OLD_LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol < Rar20::SYMBOL_TABLE_SWITCH) {
             int slot = symbol - Rar20::SYMBOL_SHORT_MATCH;
-            distance = Rar20::SHORT_DISTANCE_BASE[slot] + 1 +
-                       input.ReadHeld(Rar20::SHORT_DISTANCE_BITS[slot]);
+            distance = SHORT_DISTANCE_BASE[slot] + 1 + input.ReadHeld(SHORT_DISTANCE_BITS[slot]);
             length = 2;
         } else {
             end = RunEnd::TableSwitch;
             break;
         }
-        m_OldDistance[m_OldDistancePointer] = distance;
-        m_OldDistancePointer = (m_OldDistancePointer + 1) & 3;
-        m_LastDistance = distance;
-        m_LastLength = length;
-        CopyMatch(window, position, length, distance);
-        position = (position + length) & WINDOW_MASK;
+        oldDistance[pointer] = distance;
+        pointer = (pointer + 1) & 3;
+        lastDistance = distance;
+        lastLength = length;
+        local.Copy(length, distance);
         done += length;
     }
     m_Input = input;
-    m_Position = position;
-    m_Produced += done;
-    m_Pending += done;
+    target = local;
+    std::copy(std::begin(oldDistance), std::end(oldDistance), m_OldDistance);
+    m_OldDistancePointer = int(pointer);
+    m_LastDistance = lastDistance;
+    m_LastLength = lastLength;
+    produced = done;
     return end;
 }
 
 bool CRar20Unpacker::DecodeAudio()
 {
+    LeaveOutput();
     while (!Done()) {
         if (m_Pending >= FLUSH_THRESHOLD)
             Flush();
