@@ -67,28 +67,31 @@ constexpr auto SHORT_DISTANCE_BITS = Copy(Rar20::SHORT_DISTANCE_BITS);
 // the chunk it may write beyond its end.
 constexpr DWORD OUTPUT_MARGIN = Rar20::MAX_MATCH_LENGTH + 8;
 
-// A multiple of each distance below 8 that is 8 or more: bytes that repeat every distance bytes
-// repeat every that many bytes too.
-constexpr BYTE CHUNK_PERIOD[8] = {8, 8, 8, 9, 8, 10, 12, 14};
+// For the first chunk of a copy, by distance (8 for all from 8 on): the source bytes a chunk
+// may take (those before the copy's start), and the multiplier that repeats them through the
+// chunk (the repeats do not overlap, so there are no carries). For the chunks after it, a
+// multiple of the distance that is 8 or more: the bytes repeat every that many bytes too.
+constexpr std::uint64_t FIRST_CHUNK_MASK[9] = {
+    ~std::uint64_t(0), 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
+    0xFFFFFFFFFFFFFF, ~std::uint64_t(0)};
+constexpr std::uint64_t FIRST_CHUNK_REPEAT[9] = {
+    1, 0x0101010101010101, 0x0001000100010001, 0x0000000001000001 | (std::uint64_t(1) << 48),
+    0x0000000100000001, 0x0000010000000001, 0x0000000000000001 | (std::uint64_t(1) << 48), 0x0100000000000001, 1};
+constexpr BYTE CHUNK_PERIOD[9] = {8, 8, 8, 9, 8, 10, 12, 14, 8};
 
 // Copies length bytes from distance back to to, into an output that has room for up to 8 bytes
 // more than length (written with bytes that are overwritten later): chunks of 8 bytes, each
-// read from bytes in place before it. A source nearer than 8 bytes first repeats its bytes one
-// at a time into the first chunk.
+// made of bytes in place before it.
 inline void CopyForward(BYTE* to, DWORD distance, DWORD length)
 {
-    const BYTE* from = to - distance;
-    if (distance >= 8) {
-        DWORD i = 0;
-        do {
-            std::memcpy(to + i, from + i, 8);
-            i += 8;
-        } while (i < length);
+    const DWORD near = std::min<DWORD>(distance, 8);
+    std::uint64_t chunk;
+    std::memcpy(&chunk, to - distance, 8);
+    chunk = (chunk & FIRST_CHUNK_MASK[near]) * FIRST_CHUNK_REPEAT[near];
+    std::memcpy(to, &chunk, 8);
+    if (length <= 8)
         return;
-    }
-    for (int i = 0; i < 8; ++i)
-        to[i] = from[i];
-    const DWORD period = CHUNK_PERIOD[distance];
+    const DWORD period = distance >= 8 ? distance : CHUNK_PERIOD[distance];
     for (DWORD i = 8; i < length; i += 8)
         std::memcpy(to + i, to + i - period, 8);
 }
