@@ -50,7 +50,7 @@ bool CRar20Huffman::Build(const BYTE* lengths, int count)
             DWORD symbolCode = first[k] + DWORD(position - m_Start[k]);
             DWORD begin = symbolCode << (QUICK_BITS - k);
             DWORD span = 1u << (QUICK_BITS - k);
-            const QuickEntry entry{WORD(s), BYTE(k), 0};
+            const QuickEntry entry{BYTE(k), 0, WORD(s)};
             std::fill(m_Quick + begin, m_Quick + begin + span, entry);
         }
     }

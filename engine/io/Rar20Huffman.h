@@ -70,10 +70,12 @@ public:
     }
 
 private:
+    // The length in the low byte: the shift that consumes the code takes it from the loaded
+    // entry as it is.
     struct QuickEntry {
-        WORD symbol;
         BYTE length; // 0: look further
         BYTE unused; // written too, so that an entry is one 32-bit store
+        WORD symbol;
     };
 
     // symbol * 16 + code length, or -1.
