@@ -401,9 +401,10 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
             end = RunEnd::Error;
             break;
         }
-        // At least 21 bits are held here. The refill with the main code leaves 56 or more: enough
-        // for the main code, 5 length bits and the length code of an old match; a new match
-        // refills again with its distance code, which with its 16 bits leaves 25 or more.
+        // At least 21 bits are held here, 10 needed. The refill with the first main code leaves 56
+        // or more, so that a second one can follow without a refill (a refill's load depends on
+        // the bits consumed before it: one per symbol would lengthen each symbol's chain). At
+        // least 26 are left then: enough for 6 extra bits and a refill with the next code.
         int symbol = m_Main.RefillAndDecode(input);
         if (symbol < 256) {
             if (symbol < 0) {
@@ -411,8 +412,18 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
                 break;
             }
             local.Literal(BYTE(symbol));
-            ++done;
-            continue;
+            if (++done >= budget)
+                break;
+            symbol = m_Main.DecodeHeld(input);
+            if (symbol < 256) {
+                if (symbol < 0) {
+                    end = RunEnd::Error;
+                    break;
+                }
+                local.Literal(BYTE(symbol));
+                ++done;
+                continue;
+            }
         }
         DWORD length = 0;
         DWORD distance = 0;
@@ -434,7 +445,7 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
         } else if (symbol < Rar20::SYMBOL_SHORT_MATCH) {
             unsigned back = unsigned(symbol - Rar20::SYMBOL_REPEAT_LAST);
             distance = oldDistance[(pointer - back) & 3];
-            int slot = m_Length.DecodeHeld(input);
+            int slot = m_Length.RefillAndDecode(input);
             if (slot < 0) {
                 end = RunEnd::Error;
                 break;
