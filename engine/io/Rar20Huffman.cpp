@@ -13,11 +13,13 @@ void CRar20Huffman::Clear()
     std::memset(m_Limit, 0, sizeof m_Limit);
 }
 
-bool CRar20Huffman::Build(const BYTE* lengths, int count)
+bool CRar20Huffman::Build(const BYTE* lengths, int count, const BYTE* extraBits)
 {
     Clear();
     if (count < 0 || count > MAX_SYMBOLS)
         return false;
+    for (int s = 0; s < count; ++s)
+        m_ExtraBits[s] = extraBits != nullptr ? extraBits[s] : 0;
 
     int lengthCount[16] = {};
     for (int s = 0; s < count; ++s)
@@ -50,7 +52,7 @@ bool CRar20Huffman::Build(const BYTE* lengths, int count)
             DWORD symbolCode = first[k] + DWORD(position - m_Start[k]);
             DWORD begin = symbolCode << (QUICK_BITS - k);
             DWORD span = 1u << (QUICK_BITS - k);
-            const QuickEntry entry{BYTE(k), 0, WORD(s)};
+            const QuickEntry entry{BYTE(k), BYTE(k + m_ExtraBits[s]), WORD(s)};
             std::fill(m_Quick + begin, m_Quick + begin + span, entry);
         }
     }

@@ -63,6 +63,19 @@ constexpr auto DISTANCE_BITS = Copy(Rar20::DISTANCE_BITS);
 constexpr auto SHORT_DISTANCE_BASE = Copy(Rar20::SHORT_DISTANCE_BASE);
 constexpr auto SHORT_DISTANCE_BITS = Copy(Rar20::SHORT_DISTANCE_BITS);
 
+// Extra bits after each main symbol's code: the length bits of new matches, the distance bits
+// of short matches.
+constexpr STable<BYTE, Rar20::MAIN_TABLE_SIZE> MakeMainExtraBits()
+{
+    STable<BYTE, Rar20::MAIN_TABLE_SIZE> bits{};
+    for (int i = 0; i < Rar20::SHORT_DISTANCE_COUNT; ++i)
+        bits.value[Rar20::SYMBOL_SHORT_MATCH + i] = Rar20::SHORT_DISTANCE_BITS[i];
+    for (int i = 0; i < Rar20::LEN_TABLE_SIZE; ++i)
+        bits.value[Rar20::SYMBOL_NEW_MATCH + i] = Rar20::LENGTH_BITS[i];
+    return bits;
+}
+constexpr auto MAIN_EXTRA_BITS = MakeMainExtraBits();
+
 // Bytes kept free at the end of the output while decoding straight into it: the longest copy and
 // the chunk it may write beyond its end.
 constexpr DWORD OUTPUT_MARGIN = Rar20::MAX_MATCH_LENGTH + 8;
@@ -207,10 +220,11 @@ bool CRar20Unpacker::ReadTables()
                                               Rar20::AUDIO_TABLE_SIZE);
     } else {
         const BYTE* next = lengths;
-        built = m_Main.Build(next, Rar20::MAIN_TABLE_SIZE) &&
-                m_Distance.Build(next + Rar20::MAIN_TABLE_SIZE, Rar20::DIST_TABLE_SIZE) &&
+        built = m_Main.Build(next, Rar20::MAIN_TABLE_SIZE, MAIN_EXTRA_BITS.value) &&
+                m_Distance.Build(next + Rar20::MAIN_TABLE_SIZE, Rar20::DIST_TABLE_SIZE,
+                                 DISTANCE_BITS.value) &&
                 m_Length.Build(next + Rar20::MAIN_TABLE_SIZE + Rar20::DIST_TABLE_SIZE,
-                               Rar20::LEN_TABLE_SIZE);
+                               Rar20::LEN_TABLE_SIZE, LENGTH_BITS.value);
     }
     if (!built || m_Input.Overrun())
         return false;
@@ -401,11 +415,14 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
             end = RunEnd::Error;
             break;
         }
-        // At least 21 bits are held here, 10 needed. The refill with the first main code leaves 56
-        // or more, so that a second one can follow without a refill (a refill's load depends on
-        // the bits consumed before it: one per symbol would lengthen each symbol's chain). At
-        // least 26 are left then: enough for 6 extra bits and a refill with the next code.
-        int symbol = m_Main.RefillAndDecode(input);
+        // At least 20 bits are held here, 10 needed. The refill with the first main code leaves
+        // 56 or more, so that a second one can follow without a refill (a refill's load depends
+        // on the bits consumed before it: one per symbol would lengthen each symbol's chain).
+        // The codes are read with their extra bits: at least 20 are left after the second code
+        // and its 6 extra bits, enough for a refill with the next code. A code with 16 extra
+        // bits comes with a refill and leaves 25 or more.
+        DWORD extra = 0;
+        int symbol = m_Main.RefillAndDecodeExtra(input, extra);
         if (symbol < 256) {
             if (symbol < 0) {
                 end = RunEnd::Error;
@@ -414,7 +431,7 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
             local.Literal(BYTE(symbol));
             if (++done >= budget)
                 break;
-            symbol = m_Main.DecodeHeld(input);
+            symbol = m_Main.DecodeHeldExtra(input, extra);
             if (symbol < 256) {
                 if (symbol < 0) {
                     end = RunEnd::Error;
@@ -428,35 +445,32 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
         DWORD length = 0;
         DWORD distance = 0;
         if (symbol >= Rar20::SYMBOL_NEW_MATCH) {
-            int slot = symbol - Rar20::SYMBOL_NEW_MATCH;
-            length = LENGTH_BASE[slot] + Rar20::NEW_MATCH_MIN_LENGTH +
-                     input.ReadHeld(LENGTH_BITS[slot]);
-            int distanceSlot = m_Distance.RefillAndDecode(input);
+            length = LENGTH_BASE[symbol - Rar20::SYMBOL_NEW_MATCH] + Rar20::NEW_MATCH_MIN_LENGTH + extra;
+            const int distanceSlot = m_Distance.RefillAndDecodeExtra(input, extra);
             if (distanceSlot < 0) {
                 end = RunEnd::Error;
                 break;
             }
-            distance = DISTANCE_BASE[distanceSlot] + 1 + input.ReadHeld(DISTANCE_BITS[distanceSlot]);
+            distance = DISTANCE_BASE[distanceSlot] + 1 + extra;
             length += DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol == Rar20::SYMBOL_REPEAT_LAST) {
             length = lastLength;
             distance = lastDistance;
         } else if (symbol < Rar20::SYMBOL_SHORT_MATCH) {
-            unsigned back = unsigned(symbol - Rar20::SYMBOL_REPEAT_LAST);
+            const unsigned back = unsigned(symbol - Rar20::SYMBOL_REPEAT_LAST);
             distance = oldDistance[(pointer - back) & 3];
-            int slot = m_Length.RefillAndDecode(input);
+            const int slot = m_Length.RefillAndDecodeExtra(input, extra);
             if (slot < 0) {
                 end = RunEnd::Error;
                 break;
             }
-            length = LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH + input.ReadHeld(LENGTH_BITS[slot]);
+            length = LENGTH_BASE[slot] + Rar20::OLD_MATCH_MIN_LENGTH + extra;
             length += DWORD(distance >= Rar20::OLD_LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_1) +
                       DWORD(distance >= Rar20::LENGTH_BONUS_2);
         } else if (symbol < Rar20::SYMBOL_TABLE_SWITCH) {
-            int slot = symbol - Rar20::SYMBOL_SHORT_MATCH;
-            distance = SHORT_DISTANCE_BASE[slot] + 1 + input.ReadHeld(SHORT_DISTANCE_BITS[slot]);
+            distance = SHORT_DISTANCE_BASE[symbol - Rar20::SYMBOL_SHORT_MATCH] + 1 + extra;
             length = 2;
         } else {
             end = RunEnd::TableSwitch;
