@@ -415,7 +415,7 @@ CRar20Unpacker::RunEnd CRar20Unpacker::DecodeLzRun(Target& target, DWORD budget,
             end = RunEnd::Error;
             break;
         }
-        // At least 20 bits are held here, 10 needed. The refill with the first main code leaves
+        // At least 16 bits are held here, 10 needed. The refill with the first main code leaves
         // 56 or more, so that a second one can follow without a refill (a refill's load depends
         // on the bits consumed before it: one per symbol would lengthen each symbol's chain).
         // The codes are read with their extra bits: at least 20 are left after the second code
