@@ -1,7 +1,8 @@
 // RAR 2.0 archives against zlib, on a large text member (generated words) and a large binary
 // member (an uncompressed 24-bit picture with gradients, shapes and noise):
-// - unpacking: CArchive opening the member (extraction, CRC check) vs zlib's inflate
-//   (CCompression::Decompress) of the same data;
+// - unpacking: CArchive opening the member (reading its packed bytes from the archive file,
+//   extraction, CRC check) vs zlib's inflate (CCompression::Decompress, with its Adler-32 check)
+//   of the same data, its stream read from a file the same way;
 // - packing: the orvpack program (levels 1, 3, 5) vs zlib level 9 (CCompression::Compress),
 //   with the packed/unpacked ratio as the counter "ratio";
 // - reading a whole archive: every member opened once through CArchive, in archive order, from
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,22 +168,37 @@ void BM_RarUnpack(benchmark::State& state)
     SetLabel(state, which);
 }
 
+// Like a member open, which reads the packed bytes from the archive file into a new block before
+// decoding them, the zlib stream is read from a file into a new block each time.
 void BM_ZlibInflate(benchmark::State& state)
 {
     const int which = static_cast<int>(state.range(0));
-    const std::string& member = Fixture().Member(which);
+    SFixture& fixture = Fixture();
+    const std::string& member = fixture.Member(which);
     DWORD packedSize = 0;
     char* packed = CCompression::Compress(&packedSize, member.data(), static_cast<DWORD>(member.size()));
     if (packed == nullptr) {
         state.SkipWithError("compress failed");
         return;
     }
+    const fs::path stream = fixture.dir / ("inflate-" + std::to_string(which) + ".zlib");
+    SFixture::Write(stream, std::string(packed, packedSize));
+    delete[] packed;
     for (auto _ : state) {
-        char* block = CCompression::Decompress(static_cast<DWORD>(member.size()), packed, packedSize);
+        std::FILE* file = std::fopen(stream.c_str(), "rb");
+        char* read = new char[packedSize];
+        const bool complete = file != nullptr && std::fread(read, 1, packedSize, file) == packedSize;
+        if (file != nullptr)
+            std::fclose(file);
+        char* block = complete ? CCompression::Decompress(static_cast<DWORD>(member.size()), read, packedSize) : nullptr;
+        delete[] read;
+        if (block == nullptr) {
+            state.SkipWithError("the stream does not inflate");
+            break;
+        }
         benchmark::DoNotOptimize(block);
         delete[] block;
     }
-    delete[] packed;
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kMemberSize);
     SetLabel(state, which);
 }

@@ -19,9 +19,9 @@ namespace OrvaneEngine {
 class CRar20BitReader {
 public:
     // Zero bytes the caller appends after the data. The decoder checks Overrun at least once
-    // per symbol; the most read between two checks is a table switch symbol and the start of a
-    // table header (15 + 80 bits), while the register reads up to 63 bits and one 8-byte load
-    // ahead of what was consumed.
+    // per two symbols; the most read between two checks is a literal, a table switch symbol and
+    // the start of a table header (15 + 15 + 80 bits), while the register reads up to 63 bits
+    // and one 8-byte load ahead of what was consumed.
     static constexpr std::size_t PADDING = 64;
 
     void Start(const BYTE* data, std::size_t size)
@@ -60,7 +60,7 @@ public:
 
     bool Overrun() const { return Consumed() > m_BitCount; }
 
-    // For a decoding loop: Refill once per symbol, then up to 56 bits of SkipHeld / ReadHeld,
+    // For a decoding loop: Refill, then up to 56 bits of SkipHeld / ReadHeld,
     // which do not refill; FarFromEnd (cheaper than Overrun) says that no bit consumed so far
     // lies past the end.
     void Refill()

@@ -15,7 +15,9 @@ public:
 
     // Builds the code from lengths[0 .. count-1]; false for an over-subscribed length set (the
     // decoder is then empty). Incomplete sets are accepted; their unused codes decode as errors.
-    bool Build(const BYTE* lengths, int count);
+    // extraBits (count entries, 0 to 16 each, or null for none) are the bits that follow each
+    // symbol's code, which the ...Extra decoders read with it.
+    bool Build(const BYTE* lengths, int count, const BYTE* extraBits = nullptr);
     void Clear();
 
     // The next symbol, or -1 for a code that is not assigned.
@@ -53,6 +55,19 @@ public:
         return found >> 4;
     }
 
+    // RefillAndDecode and DecodeHeld with the symbol's extra bits read in the same step (the
+    // quick table holds the code length with them), as extra.
+    int RefillAndDecodeExtra(CRar20BitReader& input, DWORD& extra) const
+    {
+        const QuickEntry quick = m_Quick[input.Peek16() >> (16 - QUICK_BITS)];
+        input.Refill();
+        return TakeExtra(input, quick, extra);
+    }
+    int DecodeHeldExtra(CRar20BitReader& input, DWORD& extra) const
+    {
+        return TakeExtra(input, m_Quick[input.Peek16() >> (16 - QUICK_BITS)], extra);
+    }
+
     // The same for a reader refilled for this symbol: no refill after it.
     int DecodeHeld(CRar20BitReader& input) const
     {
@@ -70,14 +85,30 @@ public:
     }
 
 private:
+    // The shifts that consume a code (with or without its extra bits) take their counts from
+    // the loaded entry as they are.
     struct QuickEntry {
-        WORD symbol;
         BYTE length; // 0: look further
-        BYTE unused; // written too, so that an entry is one 32-bit store
+        BYTE total;  // the length and the extra bits
+        WORD symbol;
     };
 
     // symbol * 16 + code length, or -1.
     int DecodeLong(DWORD bits) const;
+
+    int TakeExtra(CRar20BitReader& input, QuickEntry quick, DWORD& extra) const
+    {
+        if (quick.length != 0) {
+            extra = input.ReadHeld(quick.total) & ((1u << (quick.total - quick.length)) - 1);
+            return quick.symbol;
+        }
+        const int found = DecodeLong(input.Peek16() >> 1);
+        if (found < 0)
+            return -1;
+        input.SkipHeld(unsigned(found & 15));
+        extra = input.ReadHeld(m_ExtraBits[found >> 4]);
+        return found >> 4;
+    }
 
     QuickEntry m_Quick[1 << QUICK_BITS] = {};
     // Left-aligned 15-bit bound of the codes of each length: codes of length k lie in
@@ -86,6 +117,7 @@ private:
     // Index into m_Sorted of the first symbol of each length.
     WORD m_Start[16] = {};
     WORD m_Sorted[MAX_SYMBOLS] = {};
+    BYTE m_ExtraBits[MAX_SYMBOLS] = {};
 };
 
 } // namespace OrvaneEngine

@@ -14,6 +14,10 @@ namespace OrvaneEngine {
 // The RAR 2.0 decompressor (LZ with Huffman codes and the multimedia mode) over a 1 MiB ring
 // window. Its state carries from one member to the next of a solid group; Unpack with
 // solid = false starts afresh.
+//
+// With an output, LZ blocks are decoded straight into it (no window, no copy out of it) up to
+// a margin before its end; the window is brought up to date when that stops: for the member's
+// last bytes, for a multimedia block and at the member's end.
 class CRar20Unpacker {
 public:
     CRar20Unpacker();
@@ -33,8 +37,15 @@ private:
     bool ReadCodeLengths(int count, BYTE* lengths);
     enum class RunEnd { Budget, TableSwitch, Error };
 
+    struct SWindowTarget;
+    struct SOutputTarget;
+
     bool DecodeLz();
-    RunEnd DecodeLzRun(DWORD budget);
+    RunEnd DecodeLzIntoOutput();
+    RunEnd DecodeLzIntoWindow();
+    template <class Target>
+    RunEnd DecodeLzRun(Target& target, DWORD budget, DWORD& produced);
+    void LeaveOutput();
     bool DecodeAudio();
     bool DecodeBlocks();
     void ReadTrailingTables();
@@ -52,6 +63,11 @@ private:
     DWORD m_Flushed = 0;
     DWORD m_Pending = 0; // bytes written to the window but not flushed
     BYTE* m_Output = nullptr;
+    // Decoding straight into the output: since which member offset, and the window position
+    // that offset has.
+    bool m_IntoOutput = false;
+    DWORD m_OutputStart = 0;
+    DWORD m_OutputStartPosition = 0;
 
     DWORD m_OldDistance[4] = {};
     int m_OldDistancePointer = 0;

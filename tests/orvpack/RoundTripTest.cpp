@@ -201,6 +201,30 @@ TEST_F(PackFixture, SolidMembersComeOutInAnyOrder)
     }
 }
 
+// The second member is a stretch of the first, 900000 bytes back from its own start: it is
+// made of matches whose source lies wholly in the member before, read from the window while the
+// member itself is decoded straight into its output.
+TEST_F(PackFixture, ASolidMemberCopiesFromFarBackInTheMemberBefore)
+{
+    const std::string first = MakeText(1000000, 11);
+    const std::string second = first.substr(100000, 300000) + MakeText(20000, 12);
+    PackTool::WriteFile(m_Work / "far" / "a.txt", first);
+    PackTool::WriteFile(m_Work / "far" / "b.txt", second);
+    PackTool::WriteFile(m_Work / "near" / "a.txt", first);
+    const fs::path archive = m_Work / "far.rar";
+    const fs::path alone = m_Work / "alone.rar";
+    ASSERT_EQ(PackTool::Run({"-s", archive.string(), (m_Work / "far").string()}, m_Work.Path()).exitCode, 0);
+    ASSERT_EQ(PackTool::Run({"-s", alone.string(), (m_Work / "near").string()}, m_Work.Path()).exitCode, 0);
+    EXPECT_LT(fs::file_size(archive), fs::file_size(alone) + 20000 + second.size() / 20)
+        << "the second member is not made of far matches";
+
+    for (const char* name : {"b.txt", "a.txt", "b.txt"}) {
+        std::string bytes;
+        EXPECT_TRUE(PackTool::ReadMember(archive, nullptr, 0, name, bytes)) << name;
+        EXPECT_TRUE(bytes == (name[0] == 'a' ? first : second)) << name;
+    }
+}
+
 TEST_F(PackFixture, MembersAreFoundByThePlayersNames)
 {
     FileMap expected;
