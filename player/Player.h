@@ -149,6 +149,9 @@ public:
     // process; safe to call from a signal handler (SIGINT, SIGTERM). Stays set.
     static void RequestStop() { m_StopRequested = 1; }
     static bool IsStopRequested() { return m_StopRequested != 0; }
+    // SIGINT and SIGTERM call RequestStop. Each handler is reset when it runs, so a second
+    // signal ends a process that hangs in its teardown.
+    static void HandleStopSignals();
     CTimer* GetTimer() const { return m_Timer; }
     CDebugFont* GetDebugFont() const { return m_DebugFont; }
     InitEffectHook GetInitEffectHook() const { return m_InitEffectHook; }

@@ -40,18 +40,6 @@ void OnStopSignal(int)
     CPlayer::RequestStop();
 }
 
-// SIGINT and SIGTERM end the demo as a key press does, with the whole teardown. The handler is
-// reset when it runs, so a second signal ends a player that hangs in its teardown.
-void HandleStopSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 void ReportMissingScript()
 {
     char directory[4096];
@@ -77,9 +65,19 @@ void ReportHeadless(const CPlayer& player)
 
 } // namespace
 
+void CPlayer::HandleStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 int PlayerMain()
 {
-    HandleStopSignals();
+    CPlayer::HandleStopSignals();
     MakeProgramDirectoryCurrent();
     CPlayer* player = new CPlayer();
 

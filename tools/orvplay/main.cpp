@@ -7,7 +7,6 @@
 
 #include "platform/win32/WindowSystem.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,21 +34,6 @@ void NothingToShow(const std::string& demoDir)
                  demoDir.c_str());
 }
 
-void OnStopSignal(int)
-{
-    OrvaneEngine::CPlayer::RequestStop();
-}
-
-void HandleStopSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,7 +57,7 @@ int main(int argc, char** argv)
         NothingToShow(options.demoDir);
         return 2;
     }
-    HandleStopSignals();
+    OrvaneEngine::CPlayer::HandleStopSignals();
 
     SSessionOptions session;
     session.demoDir = std::filesystem::absolute(options.demoDir, ignored).lexically_normal().string();
