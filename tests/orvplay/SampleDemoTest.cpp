@@ -2,6 +2,7 @@
 // frame after the reload is the frame before it.
 #include "tests/orvplay/SessionTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleDemoTest : public SessionFixture {};
+class SampleDemoTest : public SessionFixture {
+protected:
+    // A file of the demo saved again with the same bytes.
+    void Touch(const std::string& name)
+    {
+        std::ifstream in(m_Dir / name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        Save(name, bytes.str());
+    }
+};
 
 TEST_F(SampleDemoTest, SavedUnchangedItReloadsToTheSamePicture)
 {
@@ -49,6 +61,43 @@ TEST_F(SampleDemoTest, SavedUnchangedItReloadsToTheSamePicture)
     EXPECT_EQ(difference.pixelsOver, 0) << "largest difference " << difference.largest;
     std::printf("sample demo: reload %.1f ms, check %.1f ms\n",
                 m_Session->GetLastReloadSeconds() * 1000.0, m_Session->GetLastCheckSeconds() * 1000.0);
+}
+
+// How long a reload takes when one file is saved again unchanged (printed; the picture after
+// each reload must be the one before).
+TEST_F(SampleDemoTest, ReloadTimesByTheFileSaved)
+{
+    const fs::path bin = ORV_BIN_DIR;
+    if (!fs::exists(bin / "plinde.dll") || !fs::is_directory(bin / "data"))
+        GTEST_SKIP() << "no sample demo in " << bin;
+    fs::copy(bin / "plinde.dll", m_Dir / "plinde.dll");
+    fs::copy(bin / "data", m_Dir / "data", fs::copy_options::recursive);
+
+    OrvanePlay::SSessionOptions options;
+    options.start = 26.0f;
+    options.noSound = true;
+    options.width = 320;
+    options.height = 240;
+    StartSession(options);
+    m_Session->SetPaused(true);
+    Frames(2);
+    const OrvaneTest::RgbaImage before = FrontBuffer();
+
+    for (const char* name : {"plinde.dll", "data/sky.jpg", "data/scene/dusk.lws"}) {
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            Touch(name);
+            ASSERT_TRUE(m_Session->CheckNow()) << name;
+            EXPECT_FALSE(m_Session->GetView().statusIsError) << m_Session->GetStatus();
+            times.push_back(m_Session->GetLastReloadSeconds() * 1000.0);
+            Frames(2);
+        }
+        const OrvaneTest::ImageDifference difference =
+            OrvaneTest::CompareImages(before, FrontBuffer(), 4);
+        EXPECT_EQ(difference.pixelsOver, 0) << name << ": largest difference " << difference.largest;
+        std::sort(times.begin(), times.end());
+        std::printf("sample demo, %s saved: reload %.1f ms (median of 5)\n", name, times[2]);
+    }
 }
 
 } // namespace
