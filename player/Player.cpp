@@ -83,8 +83,10 @@ CPlayer::~CPlayer()
     // called the device.
     ReleaseMusic();
     // The texture cache holds a reference on every texture it loaded; they go while the device
-    // that made them still exists.
-    CTextureManager::UnloadTextures();
+    // that made them still exists. A player without a device of its own (a checker running
+    // beside a live demo) leaves the cache to the demo whose device made its textures.
+    if (GetInstance() == this)
+        CTextureManager::UnloadTextures();
     // The archive's members were read by the resources; nothing of the plug-ins is left that
     // could read more.
     if (m_ArchiveAttached) {

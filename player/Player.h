@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace OrvaneEngine {
 
@@ -87,11 +88,15 @@ public:
     // A live tool's reload: replaces the demo by the one of a new script over the same window,
     // device, plug-ins and clock. The setup section is read anew (the archive and the music
     // are opened again when their settings changed or flags ask for it, the debug font made
-    // again for a new face), the texture cache is emptied so images are read again, the new
-    // resources and layers are built and their effects initialised; only then do the old ones
-    // go. False, with the old demo kept whole, when the script is empty, has no root element
-    // or its archive does not open. The demo time goes on; InitPlayer does not run again.
-    bool Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutcome& outcome);
+    // again for a new face), the new resources and layers are built and their effects
+    // initialised; only then do the old ones go. changedFiles names the files that changed
+    // since the last build: the texture cache then keeps the textures of the others for the
+    // new demo (CTextureManager::BeginReload); null, or a new archive, empties it so that
+    // every image is read again. False, with the old demo kept whole, when the script is
+    // empty, has no root element or its archive does not open. The demo time goes on;
+    // InitPlayer does not run again.
+    bool Rebuild(const char* text, DWORD size, unsigned flags,
+                 const std::vector<std::string>* changedFiles, SRebuildOutcome& outcome);
 
     // A borrowed hook for a live tool (null: none, as the player has it). See CFrameHook.
     void SetFrameHook(CFrameHook* hook) { m_FrameHook = hook; }

@@ -81,7 +81,8 @@ struct SList {
 
 } // namespace
 
-bool CPlayer::Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutcome& outcome)
+bool CPlayer::Rebuild(const char* text, DWORD size, unsigned flags,
+                      const std::vector<std::string>* changedFiles, SRebuildOutcome& outcome)
 {
     outcome = SRebuildOutcome();
     if (!text || size == 0) {
@@ -112,8 +113,12 @@ bool CPlayer::Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutc
     SList<CLayer> oldLayers;
     oldResources.Take(m_ResourceCount, m_Resources);
     oldLayers.Take(m_LayerCount, m_Layers);
-    // The cache would hand out the textures of the files as they were.
-    CTextureManager::UnloadTextures();
+    // The cache must not hand out the textures of files as they were: those of the changed
+    // files go, or all of them when what changed is not known (or the archive is new).
+    if (changedFiles && !newArchive)
+        CTextureManager::BeginReload(*changedFiles);
+    else
+        CTextureManager::UnloadTextures();
 
     if (!LoadTimeline(text, size)) {
         SList<CResource> newResources;
@@ -126,6 +131,7 @@ bool CPlayer::Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutc
         m_ResourceCount = oldResources.count;
         m_Layers = oldLayers.items;
         m_LayerCount = oldLayers.count;
+        CTextureManager::EndReload(false);
         if (newArchive) {
             CFile::SetArchive(previousArchive);
             if (previousArchive)
@@ -134,6 +140,7 @@ bool CPlayer::Rebuild(const char* text, DWORD size, unsigned flags, SRebuildOutc
         return false;
     }
     InitializeEffects();
+    CTextureManager::EndReload(true);
     oldResources.Release();
     oldLayers.Release();
     if (newArchive) {

@@ -3,6 +3,9 @@
 #include "engine/render/RenderDevice.h"
 #include "platform/d3dx8/d3dx8.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -10,12 +13,64 @@
 namespace OrvaneEngine {
 
 TFastArray<IDirect3DTexture8, 100> CTextureManager::m_TextureList;
+std::vector<IDirect3DTexture8*> CTextureManager::m_CarriedOver;
 
 namespace {
 
 // {DE0D2836-854E-48F6-9475-1B12CC36A23D}: the texture's file name.
 const GUID kFileNameGuid = {0xDE0D2836, 0x854E, 0x48F6,
                             {0x94, 0x75, 0x1B, 0x12, 0xCC, 0x36, 0xA2, 0x3D}};
+
+// {5B6C0F3E-2A47-4D1B-9E83-6F0C1D2A7B94}: what the texture was asked for with (SRequest).
+const GUID kRequestGuid = {0x5B6C0F3E, 0x2A47, 0x4D1B,
+                           {0x9E, 0x83, 0x6F, 0x0C, 0x1D, 0x2A, 0x7B, 0x94}};
+
+// The parameters and the alpha image name ("" for none) of the Load that made a texture; stored
+// up to the alpha name's terminating zero.
+struct SRequest {
+    unsigned int filter = 0;
+    unsigned int quality = 0;
+    unsigned int mipmaps = 0;
+    unsigned int mipmapFilter = 0;
+    char alphaName[CTextureManager::NAME_BUFFER_SIZE] = {};
+};
+constexpr DWORD kRequestHead = offsetof(SRequest, alphaName);
+
+// File names as the demo's files are compared: letter case ignored, '/' and '\' alike.
+bool SameFile(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const char x = *a == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
+        const char y = *b == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+void StoreRequest(IDirect3DTexture8* texture, const char* alphaName, const CTextureParam& param)
+{
+    SRequest request;
+    request.filter = param.m_Filter;
+    request.quality = param.m_Quality;
+    request.mipmaps = param.m_Mipmaps;
+    request.mipmapFilter = param.m_MipmapFilter;
+    const std::size_t length = alphaName ? std::strlen(alphaName) : 0;
+    if (length >= sizeof(request.alphaName))
+        return;  // never found by name either
+    if (alphaName)
+        std::memcpy(request.alphaName, alphaName, length + 1);
+    texture->SetPrivateData(kRequestGuid, &request, DWORD(kRequestHead + length + 1), 0);
+}
+
+bool ReadRequest(IDirect3DTexture8* texture, SRequest& request)
+{
+    DWORD size = sizeof(request);
+    if (FAILED(texture->GetPrivateData(kRequestGuid, &request, &size)) || size <= kRequestHead)
+        return false;
+    return reinterpret_cast<const char*>(&request)[size - 1] == '\0';
+}
 
 using ImageLoader = void* (*)(const char* name, int* width, int* height, int alpha);
 
@@ -93,8 +148,10 @@ IDirect3DTexture8* CTextureManager::Load(const char* name, const char* alphaName
     if (name == nullptr)
         return nullptr;
     if (IDirect3DTexture8* cached = GetTexture(name)) {
-        cached->AddRef();
-        return cached;
+        if (KeepCarriedOver(cached, alphaName, param)) {
+            cached->AddRef();
+            return cached;
+        }
     }
     ImageLoader loader = LoaderFor(name);
     if (loader == nullptr || param == nullptr)
@@ -119,6 +176,7 @@ IDirect3DTexture8* CTextureManager::Load(const char* name, const char* alphaName
     FillTexture(texture, image, *param);
 
     SetTextureFileName(texture, name);
+    StoreRequest(texture, alphaName, *param);
     AddTexture(texture);
     return texture;
 }
@@ -185,11 +243,93 @@ void CTextureManager::AddTexture(IDirect3DTexture8* texture)
 
 void CTextureManager::UnloadTextures()
 {
+    m_CarriedOver.clear();
     for (IDirect3DTexture8* texture : m_TextureList)
         texture->Release();
     // A fresh list, so that the capacity is the first one again.
     std::destroy_at(&m_TextureList);
     std::construct_at(&m_TextureList);
+}
+
+void CTextureManager::BeginReload(const std::vector<std::string>& changedFiles)
+{
+    UnloadTexturesOf(changedFiles);
+    m_CarriedOver.assign(m_TextureList.begin(), m_TextureList.end());
+}
+
+void CTextureManager::EndReload(bool built)
+{
+    if (built) {
+        for (IDirect3DTexture8* texture : m_CarriedOver) {
+            const int index = m_TextureList.IndexOf(texture);
+            if (index >= 0)
+                Unload(index);
+        }
+    }
+    m_CarriedOver.clear();
+}
+
+int CTextureManager::UnloadTexturesOf(const std::vector<std::string>& files)
+{
+    int unloaded = 0;
+    char name[NAME_BUFFER_SIZE];
+    SRequest request;
+    for (int i = m_TextureList.GetCount() - 1; i >= 0; --i) {
+        IDirect3DTexture8* texture = m_TextureList.Get(i);
+        const bool named = ReadTextureFileName(texture, name);
+        const bool asked = ReadRequest(texture, request) && request.alphaName[0] != '\0';
+        for (const std::string& file : files) {
+            if ((named && SameFile(name, file.c_str())) ||
+                (asked && SameFile(request.alphaName, file.c_str()))) {
+                Unload(i);
+                ++unloaded;
+                break;
+            }
+        }
+    }
+    return unloaded;
+}
+
+char* CTextureManager::GetTextureAlphaFileName(IDirect3DTexture8* texture, char* name)
+{
+    SRequest request;
+    if (texture == nullptr || name == nullptr || !m_TextureList.Contains(texture) ||
+        !ReadRequest(texture, request) || request.alphaName[0] == '\0')
+        return nullptr;
+    std::memcpy(name, request.alphaName, std::strlen(request.alphaName) + 1);
+    return name;
+}
+
+bool CTextureManager::KeepCarriedOver(IDirect3DTexture8* texture, const char* alphaName,
+                                      const CTextureParam* param)
+{
+    const auto carried = std::find(m_CarriedOver.begin(), m_CarriedOver.end(), texture);
+    if (carried == m_CarriedOver.end())
+        return true;
+    m_CarriedOver.erase(carried);
+    if (param == nullptr)
+        return true;  // a look-up that could not make one
+    SRequest request;
+    const bool same = ReadRequest(texture, request) && request.filter == param->m_Filter &&
+                      request.quality == param->m_Quality &&
+                      request.mipmaps == param->m_Mipmaps &&
+                      request.mipmapFilter == param->m_MipmapFilter &&
+                      SameFile(request.alphaName, alphaName ? alphaName : "");
+    if (!same)
+        Unload(m_TextureList.IndexOf(texture));
+    return same;
+}
+
+// Drops the list's reference on the index-th texture and takes it off the list.
+void CTextureManager::Unload(int index)
+{
+    IDirect3DTexture8* texture = m_TextureList.Get(index);
+    if (texture == nullptr)
+        return;
+    m_TextureList.RemoveAt(index);
+    m_CarriedOver.erase(std::remove(m_CarriedOver.begin(), m_CarriedOver.end(), texture),
+                        m_CarriedOver.end());
+    texture->Release();
 }
 
 bool CTextureManager::TextureGotAlphaChannel(IDirect3DTexture8* texture)

@@ -5,6 +5,9 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/win32/win32.h"
 
+#include <string>
+#include <vector>
+
 namespace OrvaneEngine {
 
 // The process-wide texture cache, keyed by file name, and the image loaders behind it. Every
@@ -51,8 +54,25 @@ public:
     // listed twice and holds two list references.
     static void AddTexture(IDirect3DTexture8* texture);
     // Releases the list's reference on every listed texture; the list starts again empty with
-    // its first capacity.
+    // its first capacity (and nothing is carried over).
     static void UnloadTextures();
+
+    // A live tool's reload, which keeps the textures whose files did not change. BeginReload
+    // unloads the textures of the changed files (UnloadTexturesOf) and marks the others as
+    // carried over: the first Load of a carried-over texture gets it only when it asks for the
+    // alpha image and parameters the texture was made with; otherwise the texture is made
+    // again from its files. EndReload unloads the carried-over textures that no Load asked for,
+    // so that the cache holds what loading every file anew would have made (after a failed
+    // build, built false, it only ends the marks).
+    static void BeginReload(const std::vector<std::string>& changedFiles);
+    static void EndReload(bool built);
+    // Releases the list's reference on every listed texture made from one of the files, as its
+    // image or its alpha image (names compared ignoring letter case, '/' and '\' alike);
+    // returns how many went.
+    static int UnloadTexturesOf(const std::vector<std::string>& files);
+    // Copies the name of the alpha image a listed texture was asked for with into name
+    // (NAME_BUFFER_SIZE bytes) and returns name; null when it was asked for without one.
+    static char* GetTextureAlphaFileName(IDirect3DTexture8* texture, char* name);
 
     // Whether the texture's top level is A8R8G8B8, A1R5G5B5, A4R4G4B4 or A8R3G3B2 (false for null).
     static bool TextureGotAlphaChannel(IDirect3DTexture8* texture);
@@ -83,6 +103,13 @@ private:
     static void* LoadImageFile(const char* name, int* width, int* height, int alpha,
                                Decoder decode);
     static bool ReadTextureFileName(IDirect3DTexture8* texture, char* name);
+    // A hit on a texture carried over by BeginReload: false when it was made for another
+    // request (it is then unloaded).
+    static bool KeepCarriedOver(IDirect3DTexture8* texture, const char* alphaName,
+                                const CTextureParam* param);
+    static void Unload(int index);
+
+    static std::vector<IDirect3DTexture8*> m_CarriedOver;
 };
 
 } // namespace OrvaneEngine

@@ -297,8 +297,9 @@ void CLiveSession::Reload(const std::vector<std::string>& changed)
     std::string reason;
     {
         CBuildProblems problems;
+        // Without the checker the files the demo uses are not known: every image is read again.
         built = m_Player->Rebuild(prepared.data(), static_cast<DWORD>(prepared.size()), flags,
-                                  outcome);
+                                  m_Options.checkProblems ? &changed : nullptr, outcome);
         reason = problems.FirstError();
     }
     if (!built) {
@@ -353,7 +354,25 @@ void CLiveSession::UpdateWatchList()
         if (name && !Contains(files, name) && !(config.archive && name == config.audioFile))
             files.push_back(name);
     }
+    if (!config.archive)
+        AddTextureFiles(files);
     m_Watcher.SetFiles(files);
+}
+
+// The images of the texture cache, as they were loaded: those of the scenes' objects too,
+// which the checker does not list.
+void CLiveSession::AddTextureFiles(std::vector<std::string>& files)
+{
+    char name[CTextureManager::NAME_BUFFER_SIZE];
+    char alphaName[CTextureManager::NAME_BUFFER_SIZE];
+    for (int i = 0; i < CTextureManager::GetTextureCount(); ++i) {
+        IDirect3DTexture8* texture = CTextureManager::GetTexture(i);
+        for (const char* file : {CTextureManager::GetTextureFileName(texture, name),
+                                 CTextureManager::GetTextureAlphaFileName(texture, alphaName)}) {
+            if (file && !Contains(files, file))
+                files.push_back(file);
+        }
+    }
 }
 
 void CLiveSession::StartMusic()

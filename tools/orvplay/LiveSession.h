@@ -128,6 +128,7 @@ private:
     void BuildTimelineView();
     void FillFrameView();
     void UpdateWatchList();
+    static void AddTextureFiles(std::vector<std::string>& files);
     bool HandleKey(WPARAM key);
 
     SSessionOptions m_Options;
