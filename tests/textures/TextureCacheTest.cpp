@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,96 @@ TEST(TextureCacheWithoutDevice, LoadGivesNullAndListsNothing)
     EXPECT_EQ(0u, param.m_Quality);
     EXPECT_EQ(nullptr, CTextureManager::Load((dir / "colour.tga").string().c_str(), &param));
     EXPECT_EQ(0, CTextureManager::GetTextureCount());
+}
+
+
+// A live reload: the textures of changed files go, the others are handed to the new demo when
+// it asks for them as they were made, and what it does not ask for leaves the cache.
+class TextureReload : public TextureCache {
+protected:
+    void SetUp() override
+    {
+        TextureCache::SetUp();
+        m_Dir.WriteFile("other.tga", SolidTga(2, G));
+    }
+    IDirect3DTexture8* LoadNamed(const std::string& name, const char* alpha,
+                                 CTextureParam* param)
+    {
+        IDirect3DTexture8* texture = CTextureManager::Load(
+            PathOf(name).c_str(), alpha ? PathOf(alpha).c_str() : nullptr, param);
+        if (texture != nullptr)
+            texture->Release();  // the list keeps it
+        return texture;
+    }
+};
+
+TEST_F(TextureReload, UnloadTexturesOfMatchesImageAndAlphaNamesIgnoringCaseAndSeparators)
+{
+    IDirect3DTexture8* colour = CTextureManager::Load(PathOf("colour.tga").c_str(), &m_Exact);
+    ASSERT_NE(nullptr, colour);
+    IDirect3DTexture8* withAlpha = LoadNamed("other.tga", "alpha.tga", &m_Exact);
+    ASSERT_NE(nullptr, withAlpha);
+    char name[CTextureManager::NAME_BUFFER_SIZE];
+    ASSERT_NE(nullptr, CTextureManager::GetTextureAlphaFileName(withAlpha, name));
+    EXPECT_EQ(PathOf("alpha.tga"), name);
+    EXPECT_EQ(nullptr, CTextureManager::GetTextureAlphaFileName(colour, name));
+
+    std::string upper = PathOf("COLOUR.TGA");
+    std::replace(upper.begin(), upper.end(), '/', '\\');
+    EXPECT_EQ(0, CTextureManager::UnloadTexturesOf({PathOf("colour"), "colour.tga"}));
+    EXPECT_EQ(1, CTextureManager::UnloadTexturesOf({upper}));
+    EXPECT_EQ(nullptr, CTextureManager::GetTexture(PathOf("colour.tga").c_str()));
+    EXPECT_EQ(1u, RefCount(colour)) << "the caller's reference stays";
+    colour->Release();
+
+    EXPECT_EQ(1, CTextureManager::UnloadTexturesOf({PathOf("alpha.tga")}));
+    EXPECT_EQ(0, CTextureManager::GetTextureCount());
+}
+
+TEST_F(TextureReload, TheNewDemoGetsWhatDidNotChangeAsAFreshLoadWouldMakeIt)
+{
+    CTextureParam quality0(D3DX_FILTER_NONE, 1, D3DX_FILTER_BOX, 0);
+    IDirect3DTexture8* kept = LoadNamed("colour.tga", nullptr, &m_Exact);
+    IDirect3DTexture8* resettled = LoadNamed("other.tga", nullptr, &m_Exact);
+    IDirect3DTexture8* changed = LoadNamed("alpha.tga", nullptr, &m_Exact);
+    m_Dir.WriteFile("unused.tga", SolidTga(2, B));
+    IDirect3DTexture8* unused = LoadNamed("unused.tga", nullptr, &m_Exact);
+    ASSERT_TRUE(kept && resettled && changed && unused);
+    // The old demo's references, held until the new one is built.
+    for (IDirect3DTexture8* texture : {kept, resettled, changed, unused})
+        texture->AddRef();
+
+    CTextureManager::BeginReload({PathOf("alpha.tga")});
+    EXPECT_EQ(3, CTextureManager::GetTextureCount());
+    EXPECT_EQ(kept, LoadNamed("colour.tga", nullptr, &m_Exact));
+    IDirect3DTexture8* remade = LoadNamed("other.tga", nullptr, &quality0);
+    ASSERT_NE(nullptr, remade);
+    EXPECT_NE(resettled, remade) << "asked for with another quality";
+    EXPECT_EQ(D3DFMT_R5G6B5, FormatOf(remade));
+    // Asked for a second time within the new demo: the cache's usual rule.
+    EXPECT_EQ(remade, LoadNamed("other.tga", nullptr, &m_Exact));
+    IDirect3DTexture8* reread = LoadNamed("alpha.tga", nullptr, &m_Exact);
+    EXPECT_NE(nullptr, reread);
+    EXPECT_NE(changed, reread);
+    CTextureManager::EndReload(true);
+
+    EXPECT_EQ(3, CTextureManager::GetTextureCount());
+    EXPECT_EQ(nullptr, CTextureManager::GetTexture(PathOf("unused.tga").c_str()));
+    for (IDirect3DTexture8* old : {resettled, changed, unused})
+        EXPECT_EQ(0u, old->Release()) << "only the old demo held it";
+    EXPECT_EQ(1u, kept->Release());
+}
+
+TEST_F(TextureReload, AFailedBuildEndsTheReloadWithoutDroppingMore)
+{
+    IDirect3DTexture8* texture = LoadNamed("colour.tga", nullptr, &m_Exact);
+    ASSERT_NE(nullptr, texture);
+    CTextureManager::BeginReload({});
+    CTextureManager::EndReload(false);
+    EXPECT_EQ(texture, CTextureManager::GetTexture(PathOf("colour.tga").c_str()));
+    // Nothing is carried over any more: another request gets the cached texture.
+    CTextureParam other(D3DX_DEFAULT, 3, D3DX_DEFAULT, 0);
+    EXPECT_EQ(texture, LoadNamed("colour.tga", nullptr, &other));
 }
 
 } // namespace
