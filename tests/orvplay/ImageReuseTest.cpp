@@ -129,6 +129,24 @@ TEST_F(ImageReuseTest, ASavedScriptReadsNoImage)
     EXPECT_EQ(Texture("data/right.tga"), m_Right);
 }
 
+TEST_F(ImageReuseTest, AnImageSavedWithABrokenScriptIsReadAtTheNextGoodSave)
+{
+    StartTwoImages();
+    std::string broken = TwoImages();
+    broken.replace(broken.find("</layer>"), 8, "</layr>");
+    Save("plinde.dll", broken);
+    Save("data/left.tga", RleTga(8, 8, 0, 0, 255));
+    ASSERT_TRUE(m_Session->CheckNow());
+    EXPECT_TRUE(m_Session->GetView().statusIsError);
+    EXPECT_EQ(Texture("data\\left.tga"), m_Left) << "the old demo plays";
+
+    Save("plinde.dll", TwoImages());
+    Reload();
+    EXPECT_NE(Texture("data\\left.tga"), m_Left);
+    EXPECT_TRUE(Near(m_LeftColour, BLUE, 8)) << std::hex << m_LeftColour;
+    EXPECT_EQ(Texture("data/right.tga"), m_Right);
+}
+
 TEST_F(ImageReuseTest, NewSettingsOfAnImageMakeItsTextureAgain)
 {
     StartTwoImages();

@@ -273,6 +273,11 @@ bool CLiveSession::CheckNow()
 void CLiveSession::Reload(const std::vector<std::string>& changed)
 {
     const Clock::time_point begin = Clock::now();
+    // What changed since the last build, also during saves that kept the old demo.
+    for (const std::string& name : changed) {
+        if (!Contains(m_Unbuilt, name.c_str()))
+            m_Unbuilt.push_back(name);
+    }
     std::string script;
     std::string error;
     if (!ReadScript(script, error)) {
@@ -287,9 +292,9 @@ void CLiveSession::Reload(const std::vector<std::string>& changed)
     }
     const CPlayerConfig& config = m_Player->GetConfig();
     unsigned flags = 0;
-    if (Contains(changed, config.audioFile))
+    if (Contains(m_Unbuilt, config.audioFile))
         flags |= CPlayer::REBUILD_MUSIC;
-    if (Contains(changed, config.archive))
+    if (Contains(m_Unbuilt, config.archive))
         flags |= CPlayer::REBUILD_ARCHIVE;
 
     CPlayer::SRebuildOutcome outcome;
@@ -299,7 +304,7 @@ void CLiveSession::Reload(const std::vector<std::string>& changed)
         CBuildProblems problems;
         // Without the checker the files the demo uses are not known: every image is read again.
         built = m_Player->Rebuild(prepared.data(), static_cast<DWORD>(prepared.size()), flags,
-                                  m_Options.checkProblems ? &changed : nullptr, outcome);
+                                  m_Options.checkProblems ? &m_Unbuilt : nullptr, outcome);
         reason = problems.FirstError();
     }
     if (!built) {
@@ -307,6 +312,7 @@ void CLiveSession::Reload(const std::vector<std::string>& changed)
         return;
     }
     m_LastReloadSeconds = Seconds(begin, Clock::now());
+    m_Unbuilt.clear();
     m_Script = script;
     if (outcome.musicReopened)
         StartMusic();

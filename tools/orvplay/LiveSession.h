@@ -145,6 +145,7 @@ private:
     CMusicFollower m_Music;
     CDemoProblems m_Problems;
     CFileWatcher m_Watcher;
+    std::vector<std::string> m_Unbuilt;  // files changed since the last build of the demo
     std::chrono::steady_clock::time_point m_LastPoll;
     std::chrono::steady_clock::time_point m_LastFrame;
     bool m_HasFramed = false;
