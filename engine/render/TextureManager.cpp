@@ -37,11 +37,16 @@ struct SRequest {
 constexpr DWORD kRequestHead = offsetof(SRequest, alphaName);
 
 // File names as the demo's files are compared: letter case ignored, '/' and '\' alike.
+char FoldedNameChar(char c)
+{
+    return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 bool SameFile(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        const char x = *a == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-        const char y = *b == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
+        const char x = FoldedNameChar(*a);
+        const char y = FoldedNameChar(*b);
         if (x != y)
             return false;
         if (x == '\0')
@@ -58,7 +63,7 @@ void StoreRequest(IDirect3DTexture8* texture, const char* alphaName, const CText
     request.mipmapFilter = param.m_MipmapFilter;
     const std::size_t length = alphaName ? std::strlen(alphaName) : 0;
     if (length >= sizeof(request.alphaName))
-        return;  // never found by name either
+        return;  // without a request the texture is not carried over a reload
     if (alphaName)
         std::memcpy(request.alphaName, alphaName, length + 1);
     texture->SetPrivateData(kRequestGuid, &request, DWORD(kRequestHead + length + 1), 0);

@@ -71,7 +71,10 @@ protected:
         ASSERT_NE(m_Left, nullptr);
         ASSERT_NE(m_Right, nullptr);
     }
-    static IDirect3DTexture8* Texture(const char* name) { return CTextureManager::GetTexture(name); }
+    static IDirect3DTexture8* Texture(const char* name)
+    {
+        return CTextureManager::GetTexture(name);
+    }
     // Reloads and draws a frame; the left and right colours of the picture.
     void Reload()
     {
@@ -210,7 +213,8 @@ TEST_F(ImageReuseTest, AnImageOfASceneObjectIsWatchedAndReadAgain)
     char name[CTextureManager::NAME_BUFFER_SIZE];
     std::string stoneName;
     for (int i = 0; i < CTextureManager::GetTextureCount(); ++i) {
-        const char* listed = CTextureManager::GetTextureFileName(CTextureManager::GetTexture(i), name);
+        const char* listed =
+            CTextureManager::GetTextureFileName(CTextureManager::GetTexture(i), name);
         if (listed && std::strstr(listed, "stone.tga"))
             stoneName = listed;
     }
