@@ -85,7 +85,7 @@ CPlayer::~CPlayer()
     // The texture cache holds a reference on every texture it loaded; they go while the device
     // that made them still exists. A player without a device of its own (a checker running
     // beside a live demo) leaves the cache to the demo whose device made its textures.
-    if (GetInstance() == this)
+    if (m_MadeDevice || GetInstance() == this)
         CTextureManager::UnloadTextures();
     // The archive's members were read by the resources; nothing of the plug-ins is left that
     // could read more.
@@ -153,7 +153,9 @@ bool CPlayer::CreateDevice()
         flags += RENDERDEVICE_BACKBUFFER_X8R8G8B8;
     else if (m_Config.bitsPerPixel == 16)
         flags += RENDERDEVICE_BACKBUFFER_R5G6B5;
-    return Create(adapter, m_Config.width, m_Config.height, flags, m_Config.title, nullptr) != 0;
+    m_MadeDevice = Create(adapter, m_Config.width, m_Config.height, flags, m_Config.title,
+                          nullptr) != 0;
+    return m_MadeDevice;
 }
 
 void CPlayer::CreateDebugFont()

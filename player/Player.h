@@ -212,6 +212,7 @@ private:
     ExitPlayerHook m_ExitPlayerHook = nullptr;
     CPlayerConfig m_Config;
     bool m_ArchiveAttached = false;  // uninstalled again at teardown
+    bool m_MadeDevice = false;       // the texture cache is emptied at teardown
     CTimelineObserver* m_TimelineObserver = nullptr;
     std::string m_PluginDirectory;
     CFrameHook* m_FrameHook = nullptr;
