@@ -298,12 +298,11 @@ CMaterial* CImportLWO::ConvertSurface(KESTO_SURFACE* surface)
     return material;
 }
 
-// Only an image-map layer names a clip: the same field holds the axis of a procedural one.
-KESTO_CLIP* CImportLWO::FindClip(const KESTO_TEXTURE* texture)
+KESTO_CLIP* CImportLWO::FindClip(const KESTO_LWO* object, const KESTO_TEXTURE* texture)
 {
-    if (!texture || texture->kind != kImageMap)
+    if (!object || !texture || texture->kind != kImageMap)
         return nullptr;
-    for (KESTO_CLIP* clip = m_Object->clips; clip; clip = clip->next) {
+    for (KESTO_CLIP* clip = object->clips; clip; clip = clip->next) {
         if (clip->index == texture->image)
             return clip;
     }
@@ -312,10 +311,10 @@ KESTO_CLIP* CImportLWO::FindClip(const KESTO_TEXTURE* texture)
 
 IDirect3DTexture8* CImportLWO::ConvertTexture(KESTO_TEXTURE* texture, KESTO_TEXTURE* alpha)
 {
-    KESTO_CLIP* clip = FindClip(texture);
+    KESTO_CLIP* clip = FindClip(m_Object, texture);
     if (!clip || !clip->name)
         return nullptr;
-    KESTO_CLIP* alphaClip = FindClip(alpha);
+    KESTO_CLIP* alphaClip = FindClip(m_Object, alpha);
     const char* alphaName = alphaClip ? alphaClip->name : nullptr;
 
     IDirect3DTexture8* result = alphaName

@@ -30,6 +30,10 @@ public:
 
     CImportLWO();
 
+    // The clip an image-map layer of the object shows; null for another kind of layer (the
+    // same field holds a procedural layer's axis) or an index no clip has.
+    static KESTO_CLIP* FindClip(const KESTO_LWO* object, const KESTO_TEXTURE* texture);
+
     // Loads the object file (after Close); false when it cannot be opened or read.
     bool Import(const char* fileName);
     // A new mesh (the caller's reference) from the layer whose LAYR number equals layer, with
@@ -49,7 +53,6 @@ private:
     // returns buffer untouched; null without a name, a buffer or an object file name.
     char* MakeFileName(int index, const char* name, char* buffer, int size);
 
-    KESTO_CLIP* FindClip(const KESTO_TEXTURE* texture);
     // Says on standard error, once per clip of the object, that its image did not load.
     void ReportImage(KESTO_CLIP* clip, const char* beside);
     void FillGeometry(KESTO_XMESH* triangles);

@@ -1,5 +1,7 @@
 #include "tests/orvcheck/CheckTestSupport.h"
 
+#include "tests/support/LwoWriter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +85,31 @@ std::string SceneLoading(const std::vector<std::string>& objects)
     for (const std::string& object : objects)
         scene += "LoadObjectLayer 1 " + object + "\nShowObject 6 2\n\n";
     return scene + "AddCamera\nCameraName Camera\n";
+}
+
+std::string TexturedLwo(const std::string& image, const std::string& alpha)
+{
+    using KestoTest::LwoBytes;
+    const auto clip = [](unsigned index, const std::string& file) {
+        return LwoBytes().U4(index).Sub("STIL", LwoBytes().S0(file));
+    };
+    const auto block = [](const char* channel, unsigned index) {
+        LwoBytes header;
+        header.S0("\x80").Sub("CHAN", LwoBytes().ID(channel));
+        LwoBytes body;
+        body.Sub("IMAP", header).Sub("PROJ", LwoBytes().U2(0)).Sub("IMAG", LwoBytes().VX(index));
+        return LwoBytes().Sub("BLOK", body);
+    };
+    LwoBytes blocks = block("COLR", 1);
+    LwoBytes chunks;
+    chunks.Chunk("CLIP", clip(1, image));
+    if (!alpha.empty()) {
+        chunks.Chunk("CLIP", clip(2, alpha));
+        blocks.Raw(block("TRAN", 2).Str());
+    }
+    chunks.Chunk("SURF", KestoTest::Surface("front", blocks))
+        .Chunk("SURF", KestoTest::Surface("back", blocks));
+    return KestoTest::Lwo2File(chunks);
 }
 
 CheckRun RunOrvcheck(const std::vector<std::string>& arguments)

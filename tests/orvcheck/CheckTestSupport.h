@@ -28,6 +28,9 @@ std::string RleTga(int width, int height, int type = 10, int bits = 24);
 // with one camera.
 std::string EmptyLwo();
 std::string SceneLoading(const std::vector<std::string>& objects);
+// A LightWave object file whose surfaces "front" and "back" both show the colour image (a
+// clip), with the transparency image as their alpha map when one is named.
+std::string TexturedLwo(const std::string& image, const std::string& alpha = "");
 
 struct CheckRun {
     int exitCode = -1;

@@ -57,6 +57,9 @@ const std::string IMAGE_LAYER = R"(
     </layer>)";
 const std::string IMAGE_DEMO = IMAGE_RESOURCE + IMAGE_LAYER;
 
+const std::string SCENE_RESOURCE =
+    R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)";
+
 void NoFiles(const DemoDirTest&, const TempDir&) {}
 
 void Logo(const DemoDirTest&, const TempDir& dir)
@@ -357,6 +360,45 @@ const ProblemCase PROBLEM_CASES[] = {
      },
      NONE, R"(<resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)",
      {},
+     "", Plugins::Test},
+    // The images of a scene's objects: at the path the object gives, else beside the object.
+    {"SceneObjectImageMissing",
+     [](const DemoDirTest&, const TempDir& dir) {
+         dir.WriteFile("scenes/a.lws", SceneLoading({"scenes/ball.lwo"}));
+         dir.WriteFile("scenes/ball.lwo", TexturedLwo("C:/Art/wood.tga"));
+     },
+     NONE, SCENE_RESOURCE,
+     {{"<resource", "error", "resource 5 (loadScene): the scene \"scenes/a.lws\" loads the object "
+                             "\"scenes/ball.lwo\", which is drawn without its image: no file "
+                             "\"C:/Art/wood.tga\""}},
+     "", Plugins::Test},
+    {"SceneObjectImageBesideTheObjectIsFound",
+     [](const DemoDirTest&, const TempDir& dir) {
+         dir.WriteFile("scenes/a.lws", SceneLoading({"C:\\Work\\Objects\\ball.lwo"}));
+         dir.WriteFile("scenes/ball.lwo", TexturedLwo("C:\\Art\\wood.tga", "Art/wood_alpha.tga"));
+         dir.WriteFile("scenes/wood.tga", RleTga(4, 4));
+         dir.WriteFile("scenes/wood_alpha.tga", RleTga(4, 4));
+     },
+     NONE, SCENE_RESOURCE, {}, "", Plugins::Test},
+    {"SceneObjectImageThatDoesNotDecode",
+     [](const DemoDirTest&, const TempDir& dir) {
+         dir.WriteFile("scenes/a.lws", SceneLoading({"scenes/ball.lwo"}));
+         dir.WriteFile("scenes/ball.lwo", TexturedLwo("scenes/wood.tga"));
+         dir.WriteFile("scenes/wood.tga", RleTga(4, 4, 2));
+     },
+     NONE, SCENE_RESOURCE,
+     {{"<resource", "error", "\"scenes/ball.lwo\", which is drawn without its image: "
+                             "\"scenes/wood.tga\" does not load: "}},
+     "", Plugins::Test},
+    {"SceneObjectAlphaMapMissing",
+     [](const DemoDirTest&, const TempDir& dir) {
+         dir.WriteFile("scenes/a.lws", SceneLoading({"scenes/ball.lwo"}));
+         dir.WriteFile("scenes/ball.lwo", TexturedLwo("scenes/wood.tga", "scenes/mask.tga"));
+         dir.WriteFile("scenes/wood.tga", RleTga(4, 4));
+     },
+     NONE, SCENE_RESOURCE,
+     {{"<resource", "error", "\"scenes/ball.lwo\", which is drawn without the alpha map of "
+                             "\"scenes/wood.tga\": no file \"scenes/mask.tga\""}},
      "", Plugins::Test},
     {"FileOfAnotherPluginsMethod", NoFiles, NONE,
      R"(<resource method="loadSample" id="6">

@@ -59,7 +59,8 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
     EXPECT_EQ(report["exitCode"].Number(), 0);
 
     // Every file the demo uses is listed, with its size on disk, and loads; those that are not
-    // the script, a plug-in or an object of a scene are named by the script.
+    // the script, a plug-in or a file of a scene (its objects and their images, in its folder)
+    // are named by the script.
     const std::string script = ReadFile(fs::path(ORV_BIN_DIR) / "plinde.dll");
     for (const JsonValue& file : report["files"].Items()) {
         const std::string name = file["name"].String();
@@ -68,7 +69,8 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
         EXPECT_EQ(file["size"].Number(), double(fs::file_size(fs::path(ORV_BIN_DIR) / name)))
             << name;
         const std::string kind = file["kind"].String();
-        if (kind != "script" && kind != "plug-in" && kind != "object") {
+        const bool ofScene = name.rfind("data/scene/", 0) == 0;
+        if (kind != "script" && kind != "plug-in" && !ofScene) {
             EXPECT_NE(script.find("\"" + name + "\""), std::string::npos) << name;
         }
     }
@@ -76,6 +78,13 @@ TEST(SampleDemo, ChecksCleanAndListsWhatItUses)
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->operator[]("kind").String(), "music");
     ASSERT_NE(FileNamed(report, "std.fx"), nullptr);
+    // The images the scene's objects show.
+    for (const char* image : {"data/scene/stone.tga", "data/scene/metal.jpg",
+                              "data/scene/chrome.jpg", "data/scene/scales.tga"}) {
+        const JsonValue* file = FileNamed(report, image);
+        ASSERT_NE(file, nullptr) << image;
+        EXPECT_EQ((*file)["kind"].String(), "image");
+    }
 
     // The timeline: one entry per layer and effect of the script, each effect known.
     const JsonValue& layers = report["timeline"]["layers"];
@@ -231,6 +240,58 @@ TEST_F(DemoDirTest, JsonReportListsFilesFromTheArchiveAndTheTimeline)
     EXPECT_FALSE(effects[2]["known"].Boolean());
     EXPECT_FALSE(effects[2]["plays"].Boolean());
     EXPECT_EQ(report["timeline"]["maxTime"].Number(), 12);
+}
+
+// Two scenes of the archive load one object, whose image the object names by a path of
+// another machine and which stands beside the object: the object and the image are listed once
+// each, as archive members with their sizes, with the lines of both scenes; the image's path
+// as written is not listed.
+TEST_F(DemoDirTest, JsonReportListsTheImagesOfSceneObjectsOnce)
+{
+    InstallTestPlugin();
+    const std::string object = TexturedLwo("C:\\Art\\wood.tga");
+    const std::string wood = RleTga(8, 4);
+    const std::string scene = SceneLoading({"scenes/ball.lwo"});
+    m_Dir.WriteFile("data.rar", OrvaneTest::StoredRar({{"scenes\\a.lws", scene},
+                                                        {"scenes\\b.lws", scene},
+                                                        {"scenes\\ball.lwo", object},
+                                                        {"scenes\\wood.tga", wood}}));
+    const std::string script = Script({{"archive", "data.rar"}}, R"(
+    <resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>
+    <resource method="loadScene" id="6"><property filename="scenes/b.lws"/></resource>)");
+    m_Dir.WriteFile("plinde.dll", script);
+
+    int exitCode = -1;
+    const JsonValue report = CheckJson(&exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(report["errors"].Number(), 0);
+
+    const std::vector<int> lines = {LineOf(script, "id=\"5\""), LineOf(script, "id=\"6\"")};
+    const struct {
+        std::string name;
+        std::string kind;
+        std::size_t size;
+    } listed[] = {{"scenes/ball.lwo", "object", object.size()},
+                  {"scenes/wood.tga", "image", wood.size()}};
+    for (const auto& expected : listed) {
+        std::size_t rows = 0;
+        for (const JsonValue& file : report["files"].Items())
+            rows += file["name"].String() == expected.name ? 1 : 0;
+        EXPECT_EQ(rows, 1u) << expected.name;
+        const JsonValue* file = FileNamed(report, expected.name);
+        ASSERT_NE(file, nullptr) << expected.name;
+        EXPECT_EQ((*file)["kind"].String(), expected.kind);
+        EXPECT_EQ((*file)["size"].Number(), double(expected.size));
+        EXPECT_TRUE((*file)["fromArchive"].Boolean());
+        EXPECT_TRUE((*file)["loads"].Boolean());
+        ASSERT_EQ((*file)["lines"].Size(), 2u) << expected.name;
+        EXPECT_EQ((*file)["lines"][0].Number(), lines[0]);
+        EXPECT_EQ((*file)["lines"][1].Number(), lines[1]);
+    }
+    EXPECT_EQ((*FileNamed(report, "scenes/wood.tga"))["detail"].String(), "8 x 4");
+    EXPECT_EQ(FileNamed(report, "C:\\Art\\wood.tga"), nullptr);
+    for (const JsonValue& member : report["archive"]["members"].Items())
+        EXPECT_TRUE(member["used"].Boolean()) << member["name"].String();
 }
 
 // Text from the script that is not UTF-8 (a Latin-1 é) reaches the JSON report as the

@@ -3,6 +3,7 @@
 #include "tools/orvcheck/FileCheck.h"
 #include "tools/orvcheck/Text.h"
 
+#include "engine/import/ImportLWO.h"
 #include "engine/import/ImportPath.h"
 #include "kesto/kesto.h"
 
@@ -11,6 +12,7 @@
 
 namespace OrvaneCheck {
 
+using OrvaneEngine::CImportLWO;
 using OrvaneEngine::CImportPath;
 
 namespace {
@@ -87,16 +89,32 @@ void CSceneCheck::Check(int row, const std::string& owner, const std::string& na
 void CSceneCheck::CheckObject(int row, const std::string& owner, const std::string& scene,
                               const std::string& path)
 {
-    if (!m_CheckedObjects.insert(FileKey(path)).second)
+    // Checked once: a later scene loading it only adds its line to the object's files.
+    const std::string key = FileKey(path) + '\n' + FileKey(Beside(scene, path));
+    const auto [checked, added] = m_CheckedObjects.emplace(key, FileList());
+    if (!added) {
+        for (const auto& [name, kind] : checked->second)
+            m_Report.UseFile(name, kind, row);
         return;
+    }
+    ReadObject(row, owner, scene, path, checked->second);
+}
+
+void CSceneCheck::ReadObject(int row, const std::string& owner, const std::string& scene,
+                             const std::string& path, FileList& used)
+{
     std::string bytes;
     std::string problem;
     std::string found = path;
+    const bool listed = Listed(path, "object");
     if (!m_Files.Read(path, "object", row, bytes, problem)) {
         const std::string beside = Beside(scene, path);
         std::string besideProblem;
         if (FileKey(beside) == FileKey(path) ||
             !m_Files.Read(beside, "object", row, bytes, besideProblem)) {
+            used.emplace_back(path, "object");
+            if (FileKey(beside) != FileKey(path))
+                used.emplace_back(beside, "object");
             m_Report.Error(row, owner + ": the scene " + Quote(scene) + " loads the object " +
                                     Quote(path) + ", which is not there: " + problem +
                                     (FileKey(beside) == FileKey(path)
@@ -105,28 +123,104 @@ void CSceneCheck::CheckObject(int row, const std::string& owner, const std::stri
             return;
         }
         // Found beside the scene: the path as written is not a file of the demo.
-        m_Report.files.erase(std::remove_if(m_Report.files.begin(), m_Report.files.end(),
-                                            [&](const SUsedFile& file) {
-                                                return file.kind == "object" &&
-                                                       FileKey(file.name) == FileKey(path);
-                                            }),
-                             m_Report.files.end());
+        Unlist(path, "object", listed);
         found = beside;
     }
+    used.emplace_back(found, "object");
     KESTO_LWO* object = nullptr;
     g_Served = &bytes;
     KESTO_SetLoadMeshCallback(ServeBytes);
     const bool loaded = KESTO_LoadMesh(found.c_str(), &object) && object;
     g_Served = nullptr;
-    SUsedFile& used = m_Report.UseFile(found, "object", row);
+    SUsedFile& file = m_Report.UseFile(found, "object", row);
     if (!loaded) {
-        used.loads = false;
+        file.loads = false;
         m_Report.Error(row, owner + ": the scene " + Quote(scene) + " loads the object " +
                                 Quote(found) + ", which is not a LightWave object (LWO2)");
         return;
     }
-    used.detail = Count(object->layerCount, "layer", "layers");
+    file.detail = Count(object->layerCount, "layer", "layers");
+    CheckImages(row, owner + ": the scene " + Quote(scene) + " loads the object " + Quote(found),
+                found, object, used);
     KESTO_LwoRelease(object);
+}
+
+void CSceneCheck::CheckImages(int row, const std::string& where, const std::string& objectFile,
+                              const KESTO_LWO* object, FileList& used)
+{
+    // The importer tells of an image that does not load once per clip of the object.
+    std::set<std::pair<const KESTO_CLIP*, std::string>> checked;
+    for (const KESTO_SURFACE* surface = object->surfaces; surface; surface = surface->next) {
+        const KESTO_CLIP* color = CImportLWO::FindClip(object, surface->colorTextures);
+        const KESTO_CLIP* alpha = CImportLWO::FindClip(object, surface->transparencyTextures);
+        const KESTO_CLIP* reflection = CImportLWO::FindClip(object, surface->reflectionTextures);
+        if (color && color->name && checked.insert({color, "image"}).second) {
+            const std::string found = CheckImage(row, where, objectFile, color->name, "image",
+                                                 "is drawn without its image",
+                                                 Look::PathThenBeside, used);
+            // The alpha map is looked for where its image was found: at the path or beside.
+            if (!found.empty() && alpha && alpha->name &&
+                checked.insert({alpha, "alpha map"}).second)
+                CheckImage(row, where, objectFile, alpha->name, "alpha map",
+                           "is drawn without the alpha map of " + Quote(found),
+                           found == color->name ? Look::PathOnly : Look::BesideOnly, used);
+        }
+        if (reflection && reflection->name && checked.insert({reflection, "image"}).second)
+            CheckImage(row, where, objectFile, reflection->name, "image",
+                       "is drawn without its reflection image", Look::PathThenBeside, used);
+    }
+}
+
+std::string CSceneCheck::CheckImage(int row, const std::string& where,
+                                    const std::string& objectFile, const std::string& name,
+                                    const std::string& kind, const std::string& lead, Look look,
+                                    FileList& used)
+{
+    const std::string beside = Beside(objectFile, name);
+    const std::string first = look == Look::BesideOnly ? beside : name;
+    const bool listed = Listed(first, kind);
+    const std::string problem = m_Files.CheckImage(first, kind, row);
+    if (problem.empty()) {
+        used.emplace_back(first, kind);
+        return first;
+    }
+    // The importer looks beside the object only under another name than the path.
+    if (look != Look::PathThenBeside || beside == name) {
+        used.emplace_back(first, kind);
+        m_Report.Error(row, where + ", which " + lead + ": " + problem);
+        return std::string();
+    }
+    const std::string besideProblem = m_Files.CheckImage(beside, kind, row);
+    if (besideProblem.empty()) {
+        // Found beside the object: the path as written is not a file of the demo.
+        Unlist(name, kind, listed);
+        used.emplace_back(beside, kind);
+        return beside;
+    }
+    used.emplace_back(name, kind);
+    used.emplace_back(beside, kind);
+    m_Report.Error(row, where + ", which " + lead + ": " + problem + " (nor beside the object: " +
+                            besideProblem + ")");
+    return std::string();
+}
+
+void CSceneCheck::Unlist(const std::string& name, const std::string& kind, bool listedBefore)
+{
+    if (listedBefore)
+        return;
+    m_Report.files.erase(std::remove_if(m_Report.files.begin(), m_Report.files.end(),
+                                        [&](const SUsedFile& file) {
+                                            return file.kind == kind &&
+                                                   FileKey(file.name) == FileKey(name);
+                                        }),
+                         m_Report.files.end());
+}
+
+bool CSceneCheck::Listed(const std::string& name, const std::string& kind) const
+{
+    return std::any_of(m_Report.files.begin(), m_Report.files.end(), [&](const SUsedFile& file) {
+        return file.kind == kind && FileKey(file.name) == FileKey(name);
+    });
 }
 
 std::string CSceneCheck::Beside(const std::string& scene, const std::string& path)
