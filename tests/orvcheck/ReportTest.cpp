@@ -294,6 +294,37 @@ TEST_F(DemoDirTest, JsonReportListsTheImagesOfSceneObjectsOnce)
         EXPECT_TRUE(member["used"].Boolean()) << member["name"].String();
 }
 
+// A sky-box face that is missing and an object image of the same name found beside its
+// object: the missing file keeps only the sky box's line, the image found the scene's.
+TEST_F(DemoDirTest, JsonReportGivesAnImageFoundBesideItsObjectOnlyItsOwnLines)
+{
+    InstallTestPlugin();
+    m_Dir.WriteFile("scenes/a.lws", SceneLoading({"scenes/ball.lwo"}));
+    m_Dir.WriteFile("scenes/ball.lwo", TexturedLwo("art/wood.tga"));
+    m_Dir.WriteFile("scenes/wood.tga", RleTga(4, 4));
+    const std::string script = Script({}, R"(
+    <resource method="CreateSkyBox" id="4"><property front="art/wood.tga"/></resource>
+    <resource method="loadScene" id="5"><property filename="scenes/a.lws"/></resource>)");
+    m_Dir.WriteFile("plinde.dll", script);
+
+    int exitCode = -1;
+    const JsonValue report = CheckJson(&exitCode);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(report["problems"].Size(), 1u);
+    EXPECT_EQ(report["problems"][0]["line"].Number(), LineOf(script, "id=\"4\""));
+
+    const JsonValue* missing = FileNamed(report, "art/wood.tga");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE((*missing)["loads"].Boolean());
+    ASSERT_EQ((*missing)["lines"].Size(), 1u);
+    EXPECT_EQ((*missing)["lines"][0].Number(), LineOf(script, "id=\"4\""));
+    const JsonValue* found = FileNamed(report, "scenes/wood.tga");
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE((*found)["loads"].Boolean());
+    ASSERT_EQ((*found)["lines"].Size(), 1u);
+    EXPECT_EQ((*found)["lines"][0].Number(), LineOf(script, "id=\"5\""));
+}
+
 // Text from the script that is not UTF-8 (a Latin-1 é) reaches the JSON report as the
 // character it stands for, so the report stays readable by programs.
 TEST_F(DemoDirTest, JsonReportStaysUtf8)

@@ -106,7 +106,7 @@ void CSceneCheck::ReadObject(int row, const std::string& owner, const std::strin
     std::string bytes;
     std::string problem;
     std::string found = path;
-    const bool listed = Listed(path, "object");
+    const SListing listed = Listing(path, "object", row);
     if (!m_Files.Read(path, "object", row, bytes, problem)) {
         const std::string beside = Beside(scene, path);
         std::string besideProblem;
@@ -123,7 +123,7 @@ void CSceneCheck::ReadObject(int row, const std::string& owner, const std::strin
             return;
         }
         // Found beside the scene: the path as written is not a file of the demo.
-        Unlist(path, "object", listed);
+        Unlist(path, "object", listed, row);
         found = beside;
     }
     used.emplace_back(found, "object");
@@ -178,7 +178,7 @@ std::string CSceneCheck::CheckImage(int row, const std::string& where,
 {
     const std::string beside = Beside(objectFile, name);
     const std::string first = look == Look::BesideOnly ? beside : name;
-    const bool listed = Listed(first, kind);
+    const SListing listed = Listing(first, kind, row);
     const std::string problem = m_Files.CheckImage(first, kind, row);
     if (problem.empty()) {
         used.emplace_back(first, kind);
@@ -193,7 +193,7 @@ std::string CSceneCheck::CheckImage(int row, const std::string& where,
     const std::string besideProblem = m_Files.CheckImage(beside, kind, row);
     if (besideProblem.empty()) {
         // Found beside the object: the path as written is not a file of the demo.
-        Unlist(name, kind, listed);
+        Unlist(name, kind, listed, row);
         used.emplace_back(beside, kind);
         return beside;
     }
@@ -204,23 +204,32 @@ std::string CSceneCheck::CheckImage(int row, const std::string& where,
     return std::string();
 }
 
-void CSceneCheck::Unlist(const std::string& name, const std::string& kind, bool listedBefore)
+void CSceneCheck::Unlist(const std::string& name, const std::string& kind,
+                         const SListing& before, int row)
 {
-    if (listedBefore)
+    const auto same = [&](const SUsedFile& file) {
+        return file.kind == kind && FileKey(file.name) == FileKey(name);
+    };
+    if (!before.listed) {
+        m_Report.files.erase(std::remove_if(m_Report.files.begin(), m_Report.files.end(), same),
+                             m_Report.files.end());
         return;
-    m_Report.files.erase(std::remove_if(m_Report.files.begin(), m_Report.files.end(),
-                                        [&](const SUsedFile& file) {
-                                            return file.kind == kind &&
-                                                   FileKey(file.name) == FileKey(name);
-                                        }),
-                         m_Report.files.end());
+    }
+    // Listed by another use: only this line goes.
+    const auto file = std::find_if(m_Report.files.begin(), m_Report.files.end(), same);
+    if (file != m_Report.files.end() && !before.hadRow)
+        file->rows.erase(std::remove(file->rows.begin(), file->rows.end(), row),
+                         file->rows.end());
 }
 
-bool CSceneCheck::Listed(const std::string& name, const std::string& kind) const
+CSceneCheck::SListing CSceneCheck::Listing(const std::string& name, const std::string& kind,
+                                           int row) const
 {
-    return std::any_of(m_Report.files.begin(), m_Report.files.end(), [&](const SUsedFile& file) {
-        return file.kind == kind && FileKey(file.name) == FileKey(name);
-    });
+    for (const SUsedFile& file : m_Report.files) {
+        if (file.kind == kind && FileKey(file.name) == FileKey(name))
+            return {true, std::find(file.rows.begin(), file.rows.end(), row) != file.rows.end()};
+    }
+    return {false, false};
 }
 
 std::string CSceneCheck::Beside(const std::string& scene, const std::string& path)

@@ -46,9 +46,15 @@ private:
     std::string CheckImage(int row, const std::string& where, const std::string& objectFile,
                            const std::string& name, const std::string& kind,
                            const std::string& lead, Look look, FileList& used);
-    // Drops the listed file unless it was listed before this check.
-    void Unlist(const std::string& name, const std::string& kind, bool listedBefore);
-    bool Listed(const std::string& name, const std::string& kind) const;
+    // Whether a file was listed, and with the row, before a look that did not find it.
+    struct SListing {
+        bool listed;
+        bool hadRow;
+    };
+    SListing Listing(const std::string& name, const std::string& kind, int row) const;
+    // Takes back what a look that did not find the file added to the list.
+    void Unlist(const std::string& name, const std::string& kind, const SListing& before,
+                int row);
     // The object's file name beside the scene file, as the scene importer makes it: the
     // scene's drive and directory, the path's base name.
     static std::string Beside(const std::string& scene, const std::string& path);
