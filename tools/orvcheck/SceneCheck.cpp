@@ -149,25 +149,30 @@ void CSceneCheck::CheckImages(int row, const std::string& where, const std::stri
                               const KESTO_LWO* object, FileList& used)
 {
     // The importer tells of an image that does not load once per clip of the object.
-    std::set<std::pair<const KESTO_CLIP*, std::string>> checked;
+    std::map<const KESTO_CLIP*, std::string> images;  // where each loads from, "" nowhere
+    std::set<const KESTO_CLIP*> alphaMaps;
+    const auto image = [&](const KESTO_CLIP* clip, const std::string& lead) {
+        const auto [entry, added] = images.emplace(clip, std::string());
+        if (added)
+            entry->second =
+                CheckImage(row, where, objectFile, clip->name, "image", lead,
+                           Look::PathThenBeside, used);
+        return entry->second;
+    };
     for (const KESTO_SURFACE* surface = object->surfaces; surface; surface = surface->next) {
         const KESTO_CLIP* color = CImportLWO::FindClip(object, surface->colorTextures);
         const KESTO_CLIP* alpha = CImportLWO::FindClip(object, surface->transparencyTextures);
         const KESTO_CLIP* reflection = CImportLWO::FindClip(object, surface->reflectionTextures);
-        if (color && color->name && checked.insert({color, "image"}).second) {
-            const std::string found = CheckImage(row, where, objectFile, color->name, "image",
-                                                 "is drawn without its image",
-                                                 Look::PathThenBeside, used);
+        if (color && color->name) {
+            const std::string found = image(color, "is drawn without its image");
             // The alpha map is looked for where its image was found: at the path or beside.
-            if (!found.empty() && alpha && alpha->name &&
-                checked.insert({alpha, "alpha map"}).second)
+            if (!found.empty() && alpha && alpha->name && alphaMaps.insert(alpha).second)
                 CheckImage(row, where, objectFile, alpha->name, "alpha map",
                            "is drawn without the alpha map of " + Quote(found),
                            found == color->name ? Look::PathOnly : Look::BesideOnly, used);
         }
-        if (reflection && reflection->name && checked.insert({reflection, "image"}).second)
-            CheckImage(row, where, objectFile, reflection->name, "image",
-                       "is drawn without its reflection image", Look::PathThenBeside, used);
+        if (reflection && reflection->name)
+            image(reflection, "is drawn without its reflection image");
     }
 }
 
