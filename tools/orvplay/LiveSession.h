@@ -4,6 +4,7 @@
 #include "tools/orvplay/FileWatcher.h"
 #include "tools/orvplay/FrameTimes.h"
 #include "tools/orvplay/MusicFollower.h"
+#include "tools/orvplay/PlayOptions.h"
 #include "tools/orvplay/overlay/Overlay.h"
 #include "tools/orvplay/overlay/OverlayView.h"
 
@@ -24,16 +25,9 @@ class CPlayer;
 
 namespace OrvanePlay {
 
-struct SSessionOptions {
-    std::string demoDir;    // the script "plinde.dll" and the data
+// The command line's choices, where the plug-ins are, and what tests switch off.
+struct SSessionOptions : SPlayOptions {
     std::string pluginDir;  // the plug-ins "*.fx" (orvplay's own directory)
-    float start = 0.0f;
-    bool loop = false;
-    float loopStart = 0.0f;
-    float loopEnd = 0.0f;
-    int width = 0;          // 0: the script's size
-    int height = 0;
-    bool noSound = false;
     // The clock moves by FRAME_STEP per frame whatever the real time (tests), instead of
     // running in real time; the files are then looked at only through CheckNow.
     bool fixedStep = false;

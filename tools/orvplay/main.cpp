@@ -60,15 +60,9 @@ int main(int argc, char** argv)
     OrvaneEngine::CPlayer::HandleStopSignals();
 
     SSessionOptions session;
+    static_cast<SPlayOptions&>(session) = options;
     session.demoDir = std::filesystem::absolute(options.demoDir, ignored).lexically_normal().string();
     session.pluginDir = ProgramDirectory();
-    session.start = options.start;
-    session.loop = options.loop;
-    session.loopStart = options.loopStart;
-    session.loopEnd = options.loopEnd;
-    session.width = options.width;
-    session.height = options.height;
-    session.noSound = options.noSound;
 
     CLiveSession live(session);
     switch (live.Start()) {
